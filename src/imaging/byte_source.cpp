@@ -1,0 +1,43 @@
+#include "imaging/byte_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/file.h"
+#include "imaging/messages.h"
+#include "platform/errors.h"
+
+namespace tovaki {
+
+void ByteSource::ReadExact(void* buffer, std::size_t count) {
+    if (count > remaining_) throw EReadError(messages::kReadError);
+    // The file may have shrunk since its length was taken: a short read then
+    // is still an error.
+    if (count != 0 && ReadSome(buffer, count) != count) throw EReadError(messages::kReadError);
+    remaining_ -= count;
+}
+
+void ByteSource::Skip(std::uint64_t count) {
+    if (count > remaining_) throw EReadError(messages::kReadError);
+    std::uint8_t scratch[4096];
+    while (count > 0) {
+        std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof scratch));
+        ReadExact(scratch, chunk);
+        count -= chunk;
+    }
+}
+
+FileSource::FileSource(File& file) : ByteSource(file.Size()), file_(file) {}
+
+std::size_t FileSource::ReadSome(void* buffer, std::size_t count) {
+    return file_.Read(buffer, count);
+}
+
+std::size_t MemorySource::ReadSome(void* buffer, std::size_t count) {
+    std::size_t taken = std::min(count, bytes_.size());
+    std::memcpy(buffer, bytes_.data(), taken);
+    bytes_ = bytes_.subspan(taken);
+    return taken;
+}
+
+}  // namespace tovaki

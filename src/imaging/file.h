@@ -1,0 +1,55 @@
+// The one kind of file access the imaging core needs: a whole file read front
+// to back, or a new file written in one go. Opened without sharing, so that on
+// Windows no other process can change the file while it is in use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "imaging/unique_handle.h"
+
+namespace tovaki {
+
+namespace detail {
+#ifdef _WIN32
+struct FileHandleTraits {
+    using Handle = void*;
+    static Handle Invalid() noexcept;
+    static bool Close(Handle handle) noexcept;
+};
+#else
+struct FileHandleTraits {
+    using Handle = int;
+    static Handle Invalid() noexcept { return -1; }
+    static bool Close(Handle handle) noexcept;
+};
+#endif
+}  // namespace detail
+
+class File {
+public:
+    // Read only, no sharing; EFOpenError "ﾌｧｲﾙ %s は開けません" on failure.
+    static File OpenForReading(const std::string& path);
+    // Read and write, no sharing, always created anew (an old file of that
+    // name is emptied); EFCreateError "ﾌｧｲﾙ %s を作成できません" on failure.
+    static File CreateAnew(const std::string& path);
+
+    // The file's length in bytes, as the system gives it now.
+    std::uint64_t Size() const;
+    // Reads up to count bytes; fewer only at the end of the file. EReadError
+    // when the system reports an error.
+    std::size_t Read(void* buffer, std::size_t count);
+    // Writes all bytes in one call; EWriteError when fewer are written.
+    void Write(const void* data, std::size_t count);
+    // Closes now and reports a failed close as EWriteError (a delayed write
+    // error surfaces here); the destructor closes silently.
+    void Close();
+
+private:
+    explicit File(detail::FileHandleTraits::Handle handle) : handle_(handle) {}
+
+    UniqueHandle<detail::FileHandleTraits> handle_;
+};
+
+}  // namespace tovaki
