@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the native and the Windows worlds, runs the
+# native suite and the Windows suite under Wine, and prints one summary line.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+"$root/scripts/setup.sh"
+
+say() { printf 'test: %s\n' "$*"; }
+
+build() {
+    local preset=$1
+    say "building $preset"
+    cmake --preset "$preset" >"build/configure-$preset.log" 2>&1 ||
+        { cat "build/configure-$preset.log"; exit 1; }
+    if ! cmake --build "build/$preset" >"build/build-$preset.log" 2>&1; then
+        grep -E -A5 'error|FAILED' "build/build-$preset.log" | head -n 60
+        exit 1
+    fi
+}
+
+build native
+build win64
+build win32
+
+# Windows programs need a display for their windows: start our own when there
+# is none, and keep one wineserver for the whole run.
+# shellcheck source=wine-env.sh
+. "$root/scripts/wine-env.sh"
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+    for n in $(seq 90 130); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        break
+    done
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+fi
+wineserver -p
+# Wine's own services and desktop start now, with their output away from
+# ctest's pipes, which would otherwise stay open behind the first test.
+wine wineboot >/dev/null 2>&1
+
+failed=0
+run_suite() {
+    local name=$1 dir=$2 log="build/$1-tests.log"
+    say "running the $name suite"
+    if ! ctest --test-dir "$dir" -j1 --output-on-failure >"$log" 2>&1; then
+        failed=1
+        grep -E '\*\*\*Failed|Failed|Timeout|Exception' "$log" | head -n 40 || true
+    fi
+    tail -n 1 "$log" | sed "s/^/test: $name: /" || true
+}
+run_suite native build/native
+run_suite windows build/win64
+
+if [ -x "$root/scripts/fuzz.sh" ]; then
+    say "fuzzing briefly"
+    "$root/scripts/fuzz.sh" 20 >build/fuzz-smoke.log 2>&1 || { failed=1; tail -n 20 build/fuzz-smoke.log; }
+fi
+
+# One summary over both suites, from ctest's own counts.
+sum() { grep -hoE "$1" build/native-tests.log build/windows-tests.log | awk '{ s += $'"$2"' } END { print s + 0 }'; }
+total=$(sum 'out of [0-9]+' 3)
+bad=$(sum '[0-9]+ tests failed' 1)
+printf '%d passed, %d failed\n' "$((total - bad))" "$bad"
+[ "$failed" = 0 ] && [ "$bad" = 0 ] && [ "$total" -gt 0 ]
