@@ -1,5 +1,7 @@
 #include "platform/errors.h"
 
+#include <cstdio>
+#include <new>
 #include <utility>
 
 #ifdef _WIN32
@@ -57,6 +59,24 @@ std::string WithStopIfAfterDot(const std::string& message) {
 std::string WithStopUnlessDot(const std::string& message) {
     if (!message.empty() && message.back() == '.') return message;
     return message + ".";
+}
+
+ErrorDescription Describe(const std::exception& error) {
+    if (auto* ours = dynamic_cast<const Exception*>(&error)) {
+        return {ours->ClassName(), ours->Message(), ours->Address()};
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return {"EOutOfMemory", "ﾒﾓﾘが足りません", nullptr};
+    return {"Exception", error.what(), nullptr};
+}
+
+std::string StartupErrorText(const ErrorDescription& error, const std::string& moduleName,
+                             std::uintptr_t offset) {
+    // The address as a pointer-wide hexadecimal number in capitals.
+    char address[2 * sizeof(void*) + 1];
+    std::snprintf(address, sizeof address, "%0*llX", static_cast<int>(2 * sizeof(void*)),
+                  static_cast<unsigned long long>(offset));
+    return error.className + "がﾓｼﾞｭｰﾙ " + moduleName + " の " + address + " で発生しました。\n" +
+           WithStopUnlessDot(error.message);
 }
 
 }  // namespace tovaki

@@ -76,4 +76,18 @@ std::string SystemErrorText(std::uint32_t code);
 std::string WithStopIfAfterDot(const std::string& message);
 std::string WithStopUnlessDot(const std::string& message);
 
+// Any error as the reports show it: ours with their class and message; a
+// failed allocation as EOutOfMemory; anything else as a plain Exception.
+struct ErrorDescription {
+    std::string className;
+    std::string message;
+    const void* address = nullptr;
+};
+ErrorDescription Describe(const std::exception& error);
+
+// The text of start-up's error report: where the error arose (module file
+// name and the offset of the address in it), then its message.
+std::string StartupErrorText(const ErrorDescription& error, const std::string& moduleName,
+                             std::uintptr_t offset);
+
 }  // namespace tovaki

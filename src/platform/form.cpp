@@ -1,0 +1,179 @@
+#include "platform/form.h"
+
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace tovaki {
+namespace {
+
+constexpr char kFormClass[] = "TovakiForm";
+constexpr char kFormFontFace[] = "ＭＳ Ｐゴシック";
+constexpr int kDesignPixelsPerInch = 120;
+constexpr int kDesignFontHeight = -15;
+
+// A fixed dialog frame with a close box, and no minimise or maximise box.
+constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+void RegisterFormClass(WNDPROC procedure) {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = Instance();
+    windowClass.hIcon = LoadIconA(Instance(), MAKEINTRESOURCEA(1));
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kFormClass;
+    if (!RegisterClassExA(&windowClass)) throw EWin32Error(GetLastError());
+    registered = true;
+}
+
+// The dialog font for this screen, and the height of its text.
+HFONT CreateFormFont(int& textHeight) {
+    HDC screen = GetDC(nullptr);
+    int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    HFONT font = CreateFontA(MulDiv(kDesignFontHeight, pixelsPerInch, kDesignPixelsPerInch), 0, 0, 0,
+                             FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kFormFontFace);
+    HGDIOBJ old = SelectObject(screen, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(screen, &metrics);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    textHeight = metrics.tmHeight > 0 ? metrics.tmHeight : -kDesignFontHeight;
+    return font;
+}
+
+// The program's other top-level windows, disabled while a modal form is up.
+std::vector<HWND> DisableOtherWindows(HWND except) {
+    struct Collect {
+        HWND except;
+        std::vector<HWND> disabled;
+    } collect{except, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* c = reinterpret_cast<Collect*>(parameter);
+            if (window != c->except && IsWindowVisible(window) && IsWindowEnabled(window)) {
+                EnableWindow(window, FALSE);
+                c->disabled.push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&collect));
+    return collect.disabled;
+}
+
+}  // namespace
+
+TForm::TForm(const FormDesign& design) {
+    RegisterFormClass(StaticWindowProc);
+    font_.Reset(CreateFormFont(textHeight_));
+
+    RECT frame{0, 0, Scale(design.clientWidth), Scale(design.clientHeight)};
+    AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+    handle_ = CreateWindowExA(kFormExStyle, kFormClass, design.caption, kFormStyle, CW_USEDEFAULT,
+                              CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                              Application().Handle(), nullptr, Instance(), this);
+    if (!handle_) throw EWin32Error(GetLastError());
+    Application().RegisterForm(*this);
+}
+
+TForm::~TForm() {
+    if (handle_ && IsWindow(handle_)) {
+        SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+        DestroyWindow(handle_);
+    }
+}
+
+void TForm::Show() {
+    RECT window;
+    GetWindowRect(handle_, &window);
+    int width = window.right - window.left;
+    int height = window.bottom - window.top;
+    SetWindowPos(handle_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    FormShow();
+    ShowWindow(handle_, SW_SHOW);
+    SetForegroundWindow(handle_);
+    // The first control in tab order that takes the focus has it.
+    if (HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE)) SetFocus(first);
+}
+
+int TForm::ShowModal() {
+    std::vector<HWND> disabled = DisableOtherWindows(handle_);
+    modal_ = true;
+    modalResult_ = mrNone;
+    Show();
+    MSG message;
+    while (modalResult_ == mrNone) {
+        BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            // The application is ending: leave the quit message for its loop.
+            if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+            if (modalResult_ == mrNone) modalResult_ = mrCancel;
+            break;
+        }
+        if (IsDialogMessageA(handle_, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    // Enable the others before hiding, so that activation returns to them.
+    for (HWND window : disabled) EnableWindow(window, TRUE);
+    ShowWindow(handle_, SW_HIDE);
+    modal_ = false;
+    return modalResult_;
+}
+
+void TForm::Close() {
+    if (modal_) {
+        modalResult_ = mrCancel;
+        return;
+    }
+    ShowWindow(handle_, SW_HIDE);
+    if (Application().MainForm() == this) Application().Terminate();
+}
+
+HWND TForm::CreateControl(const char* windowClass, const char* text, DWORD style, DWORD exStyle, int id,
+                          int left, int top, int width, int height) {
+    HWND control = CreateWindowExA(exStyle, windowClass, text, style | WS_CHILD | WS_VISIBLE, Scale(left),
+                                   Scale(top), Scale(width), Scale(height), handle_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+    if (!control) throw EWin32Error(GetLastError());
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    return control;
+}
+
+LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case DM_GETDEFID:
+        if (int id = DefaultButtonId()) return MAKELRESULT(id, DC_HASDEFID);
+        return 0;
+    default:
+        return DefWindowProcA(handle_, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK TForm::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* form = static_cast<TForm*>(create->lpCreateParams);
+        form->handle_ = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!form) return DefWindowProcA(window, message, wParam, lParam);
+    LRESULT result = 0;
+    Guarded([&] { result = form->WindowProc(message, wParam, lParam); });
+    return result;
+}
+
+}  // namespace tovaki
