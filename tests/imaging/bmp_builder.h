@@ -1,0 +1,45 @@
+// Builds small Windows bitmap files for the tests, field by field, so that a
+// test can state exactly what the file holds.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imaging/pixel_format.h"
+
+namespace tovaki::test {
+
+struct BmpSpec {
+    int width = 1;
+    int height = 1;               // the picture's height, always positive here
+    bool topDown = false;         // written with a negative height
+    std::uint16_t bitCount = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t headerSize = 40;  // 12 (OS/2), 40, 108 or 124
+    std::vector<Bgr> palette;     // written as the colour table
+    std::optional<std::uint32_t> coloursUsed;  // default: the palette's size
+    // Red, green, blue masks: after a 40-byte header when compression is 3,
+    // inside a 108- or 124-byte header.
+    std::optional<std::uint32_t> masks[3];
+    std::optional<std::uint32_t> pixelOffset;  // default: the true offset
+    std::optional<std::uint32_t> imageSize;    // default: the pixel bytes written
+    std::int32_t pixelsPerMeter = 0;
+    std::uint16_t planes = 1;
+};
+
+// The file for spec with pixels given top row first, width x height raw
+// values: colour indices, 16-bit words, 0xRRGGBB for 24 bits, or 32-bit words.
+// Rows are packed and padded as the bit count says and written in the
+// spec's order.
+std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec, const std::vector<std::uint32_t>& pixels);
+
+// The file for spec with the pixel array given as it lies in the file (for
+// run-length data or cut arrays).
+std::vector<std::uint8_t> BuildBmpRaw(const BmpSpec& spec, const std::vector<std::uint8_t>& pixelArray);
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+
+}  // namespace tovaki::test

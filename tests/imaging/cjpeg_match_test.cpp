@@ -1,0 +1,111 @@
+// For the same pixels and quality our JPEG is byte for byte what libjpeg-
+// turbo's cjpeg writes from the same bitmap file, apart from the JFIF density
+// that cjpeg takes from a bitmap's resolution. Needs cjpeg; not on Windows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bitmap_factory.h"
+#include "temp_folder.h"
+#include "imaging/jpeg_image.h"
+
+namespace tovaki::test {
+namespace {
+
+struct MatchCase {
+    std::string name;
+    BmpSpec spec;  // the file cjpeg reads
+    bool ourTwinTopDown = false;  // we encode the top-down twin of the file
+};
+
+BmpSpec Spec(int width, int height, std::uint16_t bits, std::uint32_t header = 40) {
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = bits;
+    spec.headerSize = header;
+    if (bits == 8)
+        for (int i = 0; i < 256; ++i)
+            spec.palette.push_back(Bgr{static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i),
+                                       static_cast<std::uint8_t>(i * 11)});
+    return spec;
+}
+
+std::vector<MatchCase> MatchCases() {
+    BmpSpec withResolution = Spec(40, 30, 24);
+    withResolution.pixelsPerMeter = 3780;
+    return {
+        {"Bgr24_17x13", Spec(17, 13, 24)},
+        {"Bgr24_1x1", Spec(1, 1, 24)},
+        {"Bgr24_33x1", Spec(33, 1, 24)},
+        {"Bgr24_64x48", Spec(64, 48, 24)},
+        {"Bgr24TopDownTwin_33x17", Spec(33, 17, 24), true},
+        {"Bgrx32_19x11", Spec(19, 11, 32)},
+        {"Indexed8ColourTable_21x9", Spec(21, 9, 8)},
+        {"Core24_15x7", Spec(15, 7, 24, 12)},
+        {"Core8_15x7", Spec(15, 7, 8, 12)},
+        {"Bgr24WithResolution_40x30", withResolution},
+    };
+}
+
+std::vector<std::uint32_t> Pixels(const BmpSpec& spec) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x) {
+            std::uint32_t colour = PhotoLike(x, y);
+            if (spec.bitCount == 8) colour = (colour ^ colour >> 8 ^ colour >> 16) & 0xFF;
+            if (spec.bitCount == 32) colour |= 0x5A000000;  // the unused byte must not matter
+            pixels.push_back(colour);
+        }
+    return pixels;
+}
+
+using MatchParam = std::tuple<MatchCase, int>;
+
+class MatchesCjpeg : public ::testing::TestWithParam<MatchParam> {};
+
+TEST_P(MatchesCjpeg, ByteForByte) {
+#ifdef _WIN32
+    GTEST_SKIP() << "cjpeg is a native tool";
+#else
+    if (std::system("command -v cjpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "cjpeg is not installed";
+    auto [match, quality] = GetParam();
+    TempFolder folder;
+    const std::vector<std::uint32_t> pixels = Pixels(match.spec);
+    const std::string bmp = folder.Path("in.bmp"), jpg = folder.Path("out.jpg");
+    WriteFile(bmp, BuildBmp(match.spec, pixels));
+    // Below quality 25 cjpeg would write 16-bit tables unless told to keep
+    // the frame baseline, which our encoder always does.
+    std::string command = "cjpeg -quality " + std::to_string(quality) + (quality < 25 ? " -baseline" : "") +
+                          " -outfile '" + jpg + "' '" + bmp + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::uint8_t> theirs = ReadWholeFile(jpg);
+
+    BmpSpec ours = match.spec;
+    ours.topDown = match.ourTwinTopDown;
+    TJPEGImage jpeg;
+    jpeg.Assign(ReadBmp(BuildBmp(ours, pixels)));
+    jpeg.SetCompressionQuality(quality);
+    jpeg.Compress();
+    std::vector<std::uint8_t> mine = jpeg.Data();
+
+    if (match.spec.pixelsPerMeter != 0) {
+        // APP0 bytes 13 to 17 of the file: unit, X and Y density.
+        ASSERT_GT(theirs.size(), 18u);
+        ASSERT_GT(mine.size(), 18u);
+        std::copy(theirs.begin() + 13, theirs.begin() + 18, mine.begin() + 13);
+    }
+    EXPECT_EQ(mine, theirs);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, MatchesCjpeg,
+                         ::testing::Combine(::testing::ValuesIn(MatchCases()), ::testing::Values(1, 25, 50, 75, 100)),
+                         [](const ::testing::TestParamInfo<MatchParam>& info) {
+                             return std::get<0>(info.param).name + "_q" + std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
+}  // namespace tovaki::test

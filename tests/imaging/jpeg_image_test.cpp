@@ -1,0 +1,283 @@
+// The JPEG encoder: the bytes it writes, the colours they decode to, its
+// limits and its files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bitmap_factory.h"
+#include "jpeg_inspect.h"
+#include "temp_folder.h"
+#include "imaging/jpeg_error_codes.h"
+#include "imaging/jpeg_image.h"
+#include "platform/errors.h"
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace tovaki::test {
+namespace {
+
+std::vector<std::uint8_t> Encode(const TBitmap& bitmap, int quality) {
+    TJPEGImage jpeg;
+    jpeg.Assign(bitmap);
+    jpeg.SetCompressionQuality(quality);
+    jpeg.Compress();
+    return jpeg.Data();
+}
+
+// The zigzag order in which DQT lists a table's entries.
+constexpr int kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                             12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                             35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                             58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// The sample tables of the JPEG standard (Annex K, K.1 and K.2), row by row.
+constexpr int kLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr int kChrominance[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+                                  24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+                                  99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                  99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+
+std::vector<std::uint8_t> ExpectedTable(int table, int quality) {
+    std::vector<std::uint8_t> entries;
+    for (int k = 0; k < 64; ++k) {
+        int sample = (table == 0 ? kLuminance : kChrominance)[kZigzag[k]];
+        int value = quality == 1 ? 255 : quality == 100 ? 1 : sample;
+        entries.push_back(static_cast<std::uint8_t>(value));
+    }
+    return entries;
+}
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<std::uint8_t> bytes;
+    for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
+    return bytes;
+}
+
+using MarkerParam = std::tuple<int, std::pair<int, int>>;  // quality, (width, height)
+
+class JpegMarkers : public ::testing::TestWithParam<MarkerParam> {};
+
+TEST_P(JpegMarkers, SequenceTablesAndFrameAreExact) {
+    auto [quality, size] = GetParam();
+    auto [width, height] = size;
+    std::vector<std::uint8_t> jpeg = Encode(MakeBitmap24(width, height, PhotoLike), quality);
+
+    std::vector<Segment> segments = HeaderSegments(jpeg);
+    std::vector<int> markers;
+    for (const Segment& s : segments) markers.push_back(s.marker);
+    ASSERT_EQ(markers, (std::vector<int>{0xD8, 0xE0, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA}));
+
+    EXPECT_EQ(segments[1].body, Bytes({'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}));
+    for (int table = 0; table < 2; ++table) {
+        const std::vector<std::uint8_t>& dqt = segments[2 + table].body;
+        ASSERT_EQ(dqt.size(), 65u);
+        EXPECT_EQ(dqt[0], table);
+        EXPECT_EQ(std::vector<std::uint8_t>(dqt.begin() + 1, dqt.end()), ExpectedTable(table, quality))
+            << "table " << table;
+    }
+    EXPECT_EQ(segments[4].body, Bytes({8, height >> 8, height & 0xFF, width >> 8, width & 0xFF, 3, 1, 0x22, 0,
+                                       2, 0x11, 1, 3, 0x11, 1}));
+    const int classes[] = {0x00, 0x10, 0x01, 0x11};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(segments[5 + i].body.at(0), classes[i]) << "DHT " << i;
+    // The standard's luminance DC table: code counts by length, then the values.
+    EXPECT_EQ(segments[5].body, Bytes({0, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6,
+                                       7, 8, 9, 10, 11}));
+    EXPECT_EQ(segments[9].body, Bytes({3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0}));
+    ASSERT_GE(jpeg.size(), 2u);
+    EXPECT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+    EXPECT_EQ(jpeg.back(), 0xD9);
+
+    Decoded decoded = DecodeJpeg(jpeg);
+    EXPECT_EQ(decoded.width, width);
+    EXPECT_EQ(decoded.height, height);
+}
+
+INSTANTIATE_TEST_SUITE_P(QualitiesAndSizes, JpegMarkers,
+                         ::testing::Combine(::testing::Values(1, 50, 100),
+                                            ::testing::Values(std::pair{1, 1}, std::pair{9, 1}, std::pair{17, 9})));
+
+struct ClampCase {
+    int setting;
+    int quality;  // what it must encode as
+};
+
+class QualityClamp : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(QualityClamp, OutOfRangeEncodesAsTheNearestEnd) {
+    TJPEGImage jpeg;
+    jpeg.SetCompressionQuality(GetParam().setting);
+    EXPECT_EQ(jpeg.CompressionQuality(), GetParam().quality);
+    jpeg.Assign(MakeBitmap24(8, 8, PhotoLike));
+    jpeg.Compress();
+    std::vector<Segment> segments = HeaderSegments(jpeg.Data());
+    EXPECT_EQ(std::vector<std::uint8_t>(segments[2].body.begin() + 1, segments[2].body.end()),
+              ExpectedTable(0, GetParam().quality));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, QualityClamp,
+                         ::testing::Values(ClampCase{0, 1}, ClampCase{-7, 1}, ClampCase{101, 100},
+                                           ClampCase{256, 100}, ClampCase{1000, 100}));
+
+struct ColourCase {
+    std::string name;
+    std::function<TBitmap()> bitmap;
+    int red, green, blue;
+};
+
+class JpegColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(JpegColours, UniformBitmapDecodesToItsColour) {
+    Decoded decoded = DecodeJpeg(Encode(GetParam().bitmap(), 90));
+    ASSERT_EQ(decoded.components, 3);
+    for (std::size_t i = 0; i < decoded.rgb.size(); i += 3) {
+        ASSERT_NEAR(decoded.rgb[i], GetParam().red, 3) << "pixel " << i / 3;
+        ASSERT_NEAR(decoded.rgb[i + 1], GetParam().green, 3) << "pixel " << i / 3;
+        ASSERT_NEAR(decoded.rgb[i + 2], GetParam().blue, 3) << "pixel " << i / 3;
+    }
+}
+
+TBitmap Indexed(std::uint16_t bits, Bgr colour) {
+    BmpSpec spec;
+    spec.width = 11;
+    spec.height = 5;
+    spec.bitCount = bits;
+    spec.palette = {Bgr{1, 2, 3}, colour};
+    return ReadBmp(BuildBmp(spec, std::vector<std::uint32_t>(55, 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmaps, JpegColours,
+    ::testing::Values(ColourCase{"Red24", [] { return MakeBitmap24(16, 16, [](int, int) { return 0xFF0000u; }); },
+                                 255, 0, 0},
+                      ColourCase{"Blue24", [] { return MakeBitmap24(16, 16, [](int, int) { return 0x0000FFu; }); },
+                                 0, 0, 255},
+                      ColourCase{"Red8BitTable", [] { return Indexed(8, Bgr{0, 0, 255}); }, 255, 0, 0},
+                      ColourCase{"Green1BitTable", [] { return Indexed(1, Bgr{0, 255, 0}); }, 0, 255, 0}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
+
+TEST(JpegImage, PhotoLikeBitmapDecodesCloseToItsSource) {
+    constexpr int kWidth = 64, kHeight = 48;
+    Decoded decoded = DecodeJpeg(Encode(MakeBitmap24(kWidth, kHeight, PhotoLike), 90));
+    double total = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint32_t want = PhotoLike(x, y);
+            const std::uint8_t* got = &decoded.rgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+            total += std::abs(got[0] - int(want >> 16 & 0xFF)) + std::abs(got[1] - int(want >> 8 & 0xFF)) +
+                     std::abs(got[2] - int(want & 0xFF));
+        }
+    EXPECT_LT(total / (kWidth * kHeight * 3), 4.0);
+}
+
+TEST(JpegImage, TopDownAndBottomUpTwinsGiveTheSameJpeg) {
+    EXPECT_EQ(Encode(MakeBitmap24(37, 23, PhotoLike, true), 75), Encode(MakeBitmap24(37, 23, PhotoLike), 75));
+}
+
+TEST(JpegImage, AssignSharesPixelsAndDropsData) {
+    TBitmap bitmap = MakeBitmap24(4, 4, PhotoLike);
+    TJPEGImage jpeg;
+    jpeg.Assign(bitmap);
+    EXPECT_TRUE(jpeg.Bitmap().SharesPixelsWith(bitmap));
+    jpeg.Compress();
+    EXPECT_FALSE(jpeg.Data().empty());
+    jpeg.Assign(MakeBitmap24(2, 2, PhotoLike));
+    EXPECT_FALSE(jpeg.HasData());
+    EXPECT_TRUE(jpeg.Data().empty());
+}
+
+// One pixel high keeps the memory small at the library's size limit.
+TEST(JpegImage, SideOf65500EncodesAnd65501FailsWithCode40) {
+    std::vector<Segment> segments = HeaderSegments(Encode(MakeBitmap24(65500, 1, PhotoLike), 50));
+    EXPECT_EQ(segments[4].body[3], 65500 >> 8);
+    EXPECT_EQ(segments[4].body[4], 65500 & 0xFF);
+
+    for (auto [width, height] : {std::pair{65501, 1}, std::pair{1, 65501}}) {
+        try {
+            Encode(MakeBitmap24(width, height, PhotoLike), 50);
+            ADD_FAILURE() << width << "x" << height << " encoded";
+        } catch (const EJPEG& error) {
+            EXPECT_EQ(error.Code(), 40);
+            EXPECT_EQ(error.Message(), "JPEG ｴﾗｰ #40");
+        }
+    }
+}
+
+TEST(JpegImage, ErrorMessageIsShiftJis) {
+    if (std::strlen("ｴ") != 1) GTEST_SKIP() << "built without the code page 932 literal encoding";
+    try {
+        Encode(MakeBitmap24(65501, 1, PhotoLike), 50);
+        FAIL() << "encoded";
+    } catch (const EJPEG& error) {
+        EXPECT_EQ(error.Message(), "JPEG \xB4\xD7\xB0 #40");
+    }
+}
+
+TEST(JpegErrorCodes, LibraryCodesMapToReleaseSixANumbers) {
+    EXPECT_EQ(ReleaseSixACode(JERR_IMAGE_TOO_BIG), 40);
+    EXPECT_EQ(ReleaseSixACode(JERR_FILE_WRITE), 36);
+    EXPECT_EQ(ReleaseSixACode(JERR_BAD_LIB_VERSION), 10);
+    // Unknown to release 6a: the library's own number stays.
+    EXPECT_EQ(ReleaseSixACode(JERR_BAD_DCT_COEF), JERR_BAD_DCT_COEF);
+}
+
+class JpegFile : public ::testing::Test {
+protected:
+    TempFolder folder;
+};
+
+TEST_F(JpegFile, EmptyBitmapWritesAnEmptyFile) {
+    std::string path = folder.Path("empty.jpg");
+    WriteFile(path, std::vector<std::uint8_t>(100, 0xAB));
+    TJPEGImage jpeg;
+    jpeg.Assign(TBitmap());
+    jpeg.Compress();
+    EXPECT_TRUE(jpeg.HasData());
+    EXPECT_TRUE(jpeg.Data().empty());
+    jpeg.SaveToFile(path);
+    EXPECT_TRUE(ReadWholeFile(path).empty());
+}
+
+TEST_F(JpegFile, LongerOldFileIsReplacedEntirely) {
+    std::string path = folder.Path("out.jpg");
+    WriteFile(path, std::vector<std::uint8_t>(200000, 0xAB));
+    TJPEGImage jpeg;
+    jpeg.Assign(MakeBitmap24(16, 16, PhotoLike));
+    jpeg.SaveToFile(path);  // compresses first: there is no data yet
+    ASSERT_TRUE(jpeg.HasData());
+    EXPECT_EQ(ReadWholeFile(path), jpeg.Data());
+}
+
+TEST_F(JpegFile, LargeJpegIsWrittenWhole) {
+    std::string path = folder.Path("large.jpg");
+    TJPEGImage jpeg;
+    jpeg.Assign(MakeBitmap24(1500, 1000, [](int x, int y) {
+        return static_cast<std::uint32_t>((x * 2654435761u) ^ (y * 40503u)) & 0xFFFFFF;
+    }));
+    jpeg.SetCompressionQuality(100);
+    jpeg.SaveToFile(path);
+    EXPECT_GT(jpeg.Data().size(), 2u << 20);
+    EXPECT_EQ(ReadWholeFile(path), jpeg.Data());
+}
+
+TEST_F(JpegFile, MissingFolderFailsWithThePath) {
+    std::string path = folder.Path("no such folder/out.jpg");
+    TJPEGImage jpeg;
+    jpeg.Assign(MakeBitmap24(2, 2, PhotoLike));
+    try {
+        jpeg.SaveToFile(path);
+        FAIL() << "saved";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(error.Message(), "ﾌｧｲﾙ " + path + " を作成できません");
+    }
+}
+
+}  // namespace
+}  // namespace tovaki::test

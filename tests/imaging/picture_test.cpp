@@ -1,0 +1,117 @@
+// The picture holder: which files it loads, and how a load fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bmp_builder.h"
+#include "temp_folder.h"
+#include "imaging/path_extension.h"
+#include "imaging/picture.h"
+#include "platform/errors.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace tovaki::test {
+namespace {
+
+std::vector<std::uint8_t> RedPixel() {
+    BmpSpec spec;
+    return BuildBmp(spec, {0xFF0000});
+}
+
+class Picture : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::string path = folder.Path(name);
+        WriteFile(path, bytes);
+        return path;
+    }
+    TempFolder folder;
+    TPicture picture;
+};
+
+TEST_F(Picture, BitmapLoadsWhateverTheExtensionsCase) {
+    for (const char* name : {"a.bmp", "b.BMP", "c.Bmp"}) {
+        picture.LoadFromFile(Write(name, RedPixel()));
+        ASSERT_EQ(picture.Bitmap().Width(), 1) << name;
+        EXPECT_EQ(picture.Bitmap().PixelColor(0, 0), (Bgr{0, 0, 255})) << name;
+    }
+}
+
+TEST_F(Picture, EmptyFileLoadsAsEmptyBitmap) {
+    picture.LoadFromFile(Write("x.bmp", {}));
+    EXPECT_TRUE(picture.HasGraphic());
+    EXPECT_TRUE(picture.Bitmap().Empty());
+}
+
+TEST_F(Picture, UnknownExtensionNamesItInThePathsCase) {
+    std::string path = Write("photo.PNG", RedPixel());
+    try {
+        picture.LoadFromFile(path);
+        FAIL() << "loaded";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_EQ(error.Message(), "拡張子 .PNG の画像形式は処理できません");
+    }
+}
+
+TEST_F(Picture, RegisteredFormatsWithoutReaderAreRefused) {
+    EXPECT_THROW(picture.LoadFromFile(Write("a.jpg", RedPixel())), EInvalidGraphic);
+    EXPECT_THROW(picture.LoadFromFile(Write("a.ico", RedPixel())), EInvalidGraphic);
+}
+
+TEST_F(Picture, MissingFileOrFolderCannotBeOpened) {
+    std::filesystem::create_directory(folder.Path("dir.bmp"));
+    for (const std::string& path : {folder.Path("missing.bmp"), folder.Path("dir.bmp")}) {
+        try {
+            picture.LoadFromFile(path);
+            ADD_FAILURE() << "loaded " << path;
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(error.Message(), "ﾌｧｲﾙ " + path + " は開けません");
+        }
+    }
+}
+
+TEST_F(Picture, FailedLoadKeepsTheHeldBitmap) {
+    picture.LoadFromFile(Write("good.bmp", RedPixel()));
+    std::vector<std::uint8_t> bad = RedPixel();
+    bad[1] = 'A';
+    EXPECT_THROW(picture.LoadFromFile(Write("bad.bmp", bad)), EInvalidGraphic);
+    EXPECT_EQ(picture.Bitmap().Width(), 1);
+    EXPECT_EQ(picture.Bitmap().PixelColor(0, 0), (Bgr{0, 0, 255}));
+}
+
+#ifdef _WIN32
+// Another handle without sharing stands for another program holding the file.
+TEST_F(Picture, FileOpenElsewhereCannotBeOpened) {
+    std::string path = Write("held.bmp", RedPixel());
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(picture.LoadFromFile(path), EFOpenError);
+    CloseHandle(held);
+    picture.LoadFromFile(path);
+}
+#endif
+
+struct ExtensionCase {
+    std::string path, extension;
+};
+
+class Extension : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(Extension, IsTheTextAfterTheLastDotOfTheName) {
+    EXPECT_EQ(ExtensionOf(GetParam().path), GetParam().extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Extension,
+    ::testing::Values(ExtensionCase{"C:\\dir\\x.BMP", "BMP"}, ExtensionCase{"C:\\a.b\\name", ""},
+                      ExtensionCase{"C:name.tar.gz", "gz"}, ExtensionCase{"noext", ""},
+                      ExtensionCase{"/tmp/a.d/b", ""},
+                      // 表 is 0x95 0x5C: its second byte is no separator.
+                      ExtensionCase{"C:\\x.\x95\x5C", "\x95\x5C"}, ExtensionCase{"C:\\\x95\x5C.bmp", "bmp"}));
+
+}  // namespace
+}  // namespace tovaki::test
