@@ -2,6 +2,7 @@
 // padding, read back pixel by pixel against what the builder wrote.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct FormatCase {
     std::vector<Bgr> colours;           // the colour each value must read as
     bool bottomUpOnly = false;          // the OS/2 header has no top-down form
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 BmpSpec Spec(std::uint16_t bits, std::uint32_t compression = 0, std::uint32_t header = 40) {
     BmpSpec spec;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct MatchCase {
     BmpSpec spec;  // the file cjpeg reads
     bool ourTwinTopDown = false;  // we encode the top-down twin of the file
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 
 BmpSpec Spec(int width, int height, std::uint16_t bits, std::uint32_t header = 40) {
     BmpSpec spec;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,9 @@ struct ColourCase {
     std::function<TBitmap()> bitmap;
     int red, green, blue;
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 
 class JpegColours : public ::testing::TestWithParam<ColourCase> {};
 

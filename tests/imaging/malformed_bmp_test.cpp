@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct MalformedCase {
     std::string errorClass;
     std::string message;
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Win32NotEnoughMemory() { return EWin32Error(8).Message(); }
 

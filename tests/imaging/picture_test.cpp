@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "bmp_builder.h"
@@ -98,6 +99,9 @@ TEST_F(Picture, FileOpenElsewhereCannotBeOpened) {
 struct ExtensionCase {
     std::string path, extension;
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.path; }
 
 class Extension : public ::testing::TestWithParam<ExtensionCase> {};
 

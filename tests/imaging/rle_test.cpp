@@ -1,6 +1,7 @@
 // Run-length encoded bitmaps: each command, and data that misbehaves.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct RleCase {
     std::vector<std::uint8_t> data;
     std::vector<std::string> rows;  // expected indices, top row first, one hex digit each
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const RleCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadRle : public ::testing::TestWithParam<RleCase> {};
 
