@@ -1,0 +1,17 @@
+// The program's entry in the Explorer context menu of bitmap files: the verb
+// "Tovaki" of the .bmp file class under HKEY_CLASSES_ROOT, whose command runs
+// the program with the chosen file as its only argument.
+#pragma once
+
+#include <string>
+
+namespace tovaki {
+
+// Registers the verb for the running program. Raises ERegistryException when
+// a value cannot be read or written; what was written before stays.
+void RegisterShellVerb();
+
+// The same for the program at programPath.
+void RegisterShellVerbFor(const std::string& programPath);
+
+}  // namespace tovaki

@@ -1,0 +1,250 @@
+// The shell verb registration against the prefix's real HKEY_CLASSES_ROOT.
+#include "ui/shell_verb.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "test_registry_util.h"
+
+namespace tovaki {
+namespace {
+
+using test::Dump;
+using test::SetRawValue;
+using test::ValueLine;
+
+using Lines = std::vector<std::string>;
+
+const std::string kProgram = "C:\\Program Files\\x\\Tovaki.exe";
+const std::string kCommand = std::string("\"C:\\Program Files\\x\\Tovaki.exe\" \"%1\"") + '\0';
+const std::string kMenuText = std::string("JPEGに変換(&J)\0", 15);
+const std::string kExistingClass = "TovakiTest.Picture";
+const std::string kExpandClass = "%SystemDrive%TovakiTest";
+// Both characters have 0x5C as their second byte.
+const std::string kDoubleByteClass = "ソフト表示";
+const std::string kLongClass(300, 'L');
+const std::string kVolatileClass = "TovakiTest.Volatile";
+
+Lines Sz(const std::string& path, const std::string& text) {
+    return {path, ValueLine(path, "", REG_SZ, text + '\0')};
+}
+
+// The two verb keys under a class, as every registration leaves them.
+Lines VerbKeys(const std::string& fileClass) {
+    const std::string verb = fileClass + "\\shell\\Tovaki";
+    return {fileClass + "\\shell", verb, ValueLine(verb, "", REG_SZ, kMenuText),
+            verb + "\\command", ValueLine(verb + "\\command", "", REG_SZ, kCommand)};
+}
+
+Lines Join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ERegistryException& e) {
+        return e.Message();
+    }
+    return "(no ERegistryException)";
+}
+
+class ShellVerbTest : public ::testing::Test {
+protected:
+    Lines State(const std::string& fileClass) const {
+        return Dump(HKEY_CLASSES_ROOT, {".bmp", fileClass});
+    }
+
+    test::ScopedKeys keys_{HKEY_CLASSES_ROOT,
+                           {".bmp", "bmpfile", kExistingClass, kExpandClass, kDoubleByteClass,
+                            kVolatileClass}};
+};
+
+// How .bmp looks before, and what .bmp and the class look like after.
+struct RegisterCase {
+    const char* name;
+    std::function<void()> arrange;
+    std::string fileClass;
+    Lines expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const RegisterCase& c) { return out << c.name; }
+
+void BmpDefault(DWORD type, const std::string& data) {
+    SetRawValue(HKEY_CLASSES_ROOT, ".bmp", "", type, data);
+}
+
+const Lines kNewClass = Join({Sz(".bmp", "bmpfile"), Sz("bmpfile", "ビットマップファイル"),
+                              VerbKeys("bmpfile")});
+
+const RegisterCase kRegisterCases[] = {
+    {"NoBmpKey", [] {}, "bmpfile", kNewClass},
+    {"NoDefaultValue",
+     [] { SetRawValue(HKEY_CLASSES_ROOT, ".bmp", "Content Type", REG_SZ, {"image/bmp\0", 10}); },
+     "bmpfile",
+     Join({Sz(".bmp", "bmpfile"),
+           {ValueLine(".bmp", "Content Type", REG_SZ, {"image/bmp\0", 10})},
+           Sz("bmpfile", "ビットマップファイル"), VerbKeys("bmpfile")})},
+    {"EmptyClass", [] { BmpDefault(REG_SZ, {"\0", 1}); }, "bmpfile", kNewClass},
+    {"ExistingClass",
+     [] {
+         BmpDefault(REG_SZ, kExistingClass + '\0');
+         SetRawValue(HKEY_CLASSES_ROOT, kExistingClass, "", REG_SZ, {"写真\0", 5});
+         SetRawValue(HKEY_CLASSES_ROOT, kExistingClass + "\\shell", "", REG_SZ, {"open\0", 5});
+     },
+     kExistingClass,
+     {".bmp", ValueLine(".bmp", "", REG_SZ, kExistingClass + '\0'), kExistingClass,
+      ValueLine(kExistingClass, "", REG_SZ, {"写真\0", 5}), kExistingClass + "\\shell",
+      ValueLine(kExistingClass + "\\shell", "", REG_SZ, {"open\0", 5}),
+      kExistingClass + "\\shell\\Tovaki",
+      ValueLine(kExistingClass + "\\shell\\Tovaki", "", REG_SZ, kMenuText),
+      kExistingClass + "\\shell\\Tovaki\\command",
+      ValueLine(kExistingClass + "\\shell\\Tovaki\\command", "", REG_SZ, kCommand)}},
+    {"ClassKeyMissing", [] { BmpDefault(REG_SZ, kExistingClass + '\0'); }, kExistingClass,
+     Join({Sz(".bmp", kExistingClass), {kExistingClass}, VerbKeys(kExistingClass)})},
+    {"ExpandTextTakenUnexpanded", [] { BmpDefault(REG_EXPAND_SZ, kExpandClass + '\0'); },
+     kExpandClass,
+     Join({{".bmp", ValueLine(".bmp", "", REG_EXPAND_SZ, kExpandClass + '\0')}, {kExpandClass},
+           VerbKeys(kExpandClass)})},
+    {"DoubleByteClass", [] { BmpDefault(REG_SZ, kDoubleByteClass + '\0'); }, kDoubleByteClass,
+     Join({Sz(".bmp", kDoubleByteClass), {kDoubleByteClass}, VerbKeys(kDoubleByteClass)})},
+};
+
+class ShellVerbRegister : public ShellVerbTest,
+                          public ::testing::WithParamInterface<RegisterCase> {};
+
+TEST_P(ShellVerbRegister, LeavesTheVerbUnderTheFileClass) {
+    const RegisterCase& c = GetParam();
+    c.arrange();
+    RegisterShellVerbFor(kProgram);
+    EXPECT_EQ(State(c.fileClass), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShellVerbRegister, ::testing::ValuesIn(kRegisterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellVerbTest, WritesTheShiftJisBytesOfItsTexts) {
+    RegisterShellVerbFor(kProgram);
+    EXPECT_EQ(Dump(HKEY_CLASSES_ROOT, {"bmpfile"}),
+              (Lines{"bmpfile",
+                     ValueLine("bmpfile", "", REG_SZ,
+                               {"\x83\x72\x83\x62\x83\x67\x83\x7D\x83\x62\x83\x76\x83\x74\x83\x40"
+                                "\x83\x43\x83\x8B\0",
+                                21}),
+                     "bmpfile\\shell", "bmpfile\\shell\\Tovaki",
+                     ValueLine("bmpfile\\shell\\Tovaki", "", REG_SZ,
+                               {"JPEG\x82\xC9\x95\xCF\x8A\xB7(&J)\0", 15}),
+                     "bmpfile\\shell\\Tovaki\\command",
+                     ValueLine("bmpfile\\shell\\Tovaki\\command", "", REG_SZ,
+                               std::string("\"C:\\Program Files\\x\\Tovaki.exe\" \"%1\"") + '\0')}));
+}
+
+TEST_F(ShellVerbTest, RegisteringAgainChangesNothing) {
+    RegisterShellVerbFor(kProgram);
+    const Lines once = State("bmpfile");
+    RegisterShellVerbFor(kProgram);
+    EXPECT_EQ(State("bmpfile"), once);
+}
+
+TEST_F(ShellVerbTest, CommandNamesTheRunningProgram) {
+    RegisterShellVerb();
+    char data[4096] = {};
+    DWORD size = sizeof data - 1;
+    ASSERT_EQ(RegGetValueA(HKEY_CLASSES_ROOT, "bmpfile\\shell\\Tovaki\\command", nullptr,
+                           RRF_RT_REG_SZ, nullptr, data, &size),
+              ERROR_SUCCESS);
+    const std::string command = data;
+    const std::string tail = "\" \"%1\"";
+    ASSERT_GT(command.size(), tail.size() + 1);
+    ASSERT_EQ(command.front(), '"');
+    ASSERT_EQ(command.substr(command.size() - tail.size()), tail);
+    const std::string path = command.substr(1, command.size() - tail.size() - 1);
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    EXPECT_TRUE(path.ends_with("tovaki_win_tests.exe")) << path;
+}
+
+// A default value of .bmp that is no text stops the registration before
+// anything is written.
+class ShellVerbWrongType : public ShellVerbTest,
+                           public ::testing::WithParamInterface<std::pair<DWORD, std::string>> {};
+
+TEST_P(ShellVerbWrongType, RaisesAndWritesNothing) {
+    BmpDefault(GetParam().first, GetParam().second);
+    const Lines before = State("bmpfile");
+    EXPECT_EQ(MessageOf([] { RegisterShellVerbFor(kProgram); }), "'' のﾃﾞｰﾀ型が不正です");
+    EXPECT_EQ(State("bmpfile"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ShellVerbWrongType,
+    ::testing::Values(std::pair<DWORD, std::string>{REG_DWORD, {"\x2A\0\0\0", 4}},
+                      std::pair<DWORD, std::string>{REG_BINARY, {"BM\0\x01", 4}},
+                      std::pair<DWORD, std::string>{REG_MULTI_SZ, {"bmpfile\0\0", 9}}));
+
+// Keys the registry itself refuses to create: the write after the refused
+// open reports it, and what was there stays.
+struct RefusedCase {
+    const char* name;
+    std::function<void()> arrange;
+    std::string fileClass;
+    std::string readOnlyKey;  // none when empty
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedCase& c) { return out << c.name; }
+
+class ShellVerbRefused : public ShellVerbTest,
+                         public ::testing::WithParamInterface<RefusedCase> {};
+
+const RefusedCase kRefusedCases[] = {
+    // A key name is at most 255 characters long.
+    {"ClassNameTooLong", [] { BmpDefault(REG_SZ, kLongClass + '\0'); }, kLongClass, ""},
+    // A volatile key takes no lasting subkey.
+    {"VolatileClassKey",
+     [] {
+         BmpDefault(REG_SZ, kVolatileClass + '\0');
+         SetRawValue(HKEY_CLASSES_ROOT, kVolatileClass, "", REG_SZ, {"v\0", 2},
+                     REG_OPTION_VOLATILE);
+     },
+     kVolatileClass, ""},
+    // A standard user may read .bmp but not open it with full access: the
+    // class then reads as missing, and the first write, to .bmp, fails.
+    {"NoWriteAccess",
+     [] {
+         BmpDefault(REG_SZ, kExistingClass + '\0');
+         SetRawValue(HKEY_CLASSES_ROOT, kExistingClass, "", REG_SZ, {"写真\0", 5});
+     },
+     kExistingClass, ".bmp"},
+};
+
+TEST_P(ShellVerbRefused, RaisesTheWriteError) {
+    GetParam().arrange();
+    test::ReadOnlyKey readOnly(HKEY_CLASSES_ROOT, GetParam().readOnlyKey);
+    const Lines before = Dump(HKEY_CLASSES_ROOT, {".bmp", "bmpfile", GetParam().fileClass});
+    EXPECT_EQ(MessageOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
+    EXPECT_EQ(Dump(HKEY_CLASSES_ROOT, {".bmp", "bmpfile", GetParam().fileClass}), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShellVerbRefused, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The class is settled before the verb key is written, and the verb key
+// before its command key; what was written before a refusal stays.
+TEST_F(ShellVerbTest, WritesBeforeARefusalStay) {
+    SetRawValue(HKEY_CLASSES_ROOT, "bmpfile\\shell\\Tovaki", "", REG_SZ, {"old\0", 4},
+                REG_OPTION_VOLATILE);
+    EXPECT_EQ(MessageOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
+    EXPECT_EQ(State("bmpfile"),
+              (Lines{".bmp", ValueLine(".bmp", "", REG_SZ, {"bmpfile\0", 8}), "bmpfile",
+                     ValueLine("bmpfile", "", REG_SZ, std::string("ビットマップファイル") + '\0'),
+                     "bmpfile\\shell", "bmpfile\\shell\\Tovaki",
+                     ValueLine("bmpfile\\shell\\Tovaki", "", REG_SZ, kMenuText)}));
+}
+
+}  // namespace
+}  // namespace tovaki
