@@ -1,5 +1,7 @@
 #include "platform/form.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 #include "platform/errors.h"
@@ -17,6 +19,13 @@ constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDRE
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+// Controls are subclassed with this id to hear of their focus.
+constexpr UINT_PTR kChildSubclassId = 1;
+
+bool IsPushButton(HWND control) {
+    return (SendMessageA(control, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
 
 void RegisterFormClass(WNDPROC procedure) {
     static bool registered = false;
@@ -85,6 +94,8 @@ TForm::TForm(const FormDesign& design) {
 }
 
 TForm::~TForm() {
+    for (const auto& entry : children_) RemoveWindowSubclass(entry.first, ChildProc, kChildSubclassId);
+    children_.clear();
     if (handle_ && IsWindow(handle_)) {
         SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
@@ -149,8 +160,82 @@ HWND TForm::CreateControl(const char* windowClass, const char* text, DWORD style
     return control;
 }
 
+void TForm::Attach(HWND control, TFormChild& child) {
+    children_[control] = &child;
+    SetWindowSubclass(control, ChildProc, kChildSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void TForm::Detach(HWND control) {
+    if (children_.erase(control)) RemoveWindowSubclass(control, ChildProc, kChildSubclassId);
+}
+
+TFormChild* TForm::ChildOf(HWND control) const {
+    auto found = children_.find(control);
+    return found == children_.end() ? nullptr : found->second;
+}
+
+void TForm::SetDefaultButton(HWND button) {
+    defaultButton_ = button;
+    ShowDefaultButton(GetFocus());
+}
+
+int TForm::DefaultButtonId() const { return defaultButton_ ? GetDlgCtrlID(defaultButton_) : 0; }
+
+// As in the system's dialogs, a push button with the focus is the one Enter
+// presses and the one drawn as default; elsewhere the form's default button
+// is. The keyboard handling of IsDialogMessage goes by these styles.
+void TForm::ShowDefaultButton(HWND focus) {
+    HWND shown = focus && ChildOf(focus) && IsPushButton(focus) ? focus : defaultButton_;
+    for (const auto& entry : children_) {
+        HWND control = entry.first;
+        if (!IsPushButton(control)) continue;
+        SendMessageA(control, BM_SETSTYLE, control == shown ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
+void TForm::ChildFocused(HWND control, HWND previous) {
+    ShowDefaultButton(control);
+    // The focus that comes back with the activation of the whole form comes
+    // from another window or from the form itself, never from a control.
+    if (previous && previous != control && IsChild(handle_, previous)) {
+        if (TFormChild* child = ChildOf(control)) child->Entered();
+    }
+}
+
+LRESULT CALLBACK TForm::ChildProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR form) {
+    LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+    if (message == WM_SETFOCUS) {
+        Guarded([&] { reinterpret_cast<TForm*>(form)->ChildFocused(control, reinterpret_cast<HWND>(wParam)); });
+    }
+    return result;
+}
+
 LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_COMMAND:
+        // Escape makes IsDialogMessage send IDCANCEL without a control: no
+        // button of ours is a cancel button, so it does nothing.
+        if (TFormChild* child = ChildOf(reinterpret_cast<HWND>(lParam))) child->Notify(HIWORD(wParam));
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (TFormChild* child = ChildOf(reinterpret_cast<HWND>(lParam))) child->Scrolled(LOWORD(wParam));
+        return 0;
+    case WM_ACTIVATE:
+        // A plain window would take the focus itself when activated again,
+        // leaving the keyboard without a control: keep the control's focus
+        // across the deactivation, as a dialog does.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(handle_, focus)) savedFocus_ = focus;
+            return 0;
+        }
+        if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_, savedFocus_) && IsWindowVisible(handle_)) {
+            SetFocus(savedFocus_);
+            return 0;
+        }
+        return DefWindowProcA(handle_, message, wParam, lParam);
     case WM_CLOSE:
         Close();
         return 0;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 #include "platform/application.h"
@@ -20,6 +21,22 @@ struct FormDesign {
     const char* caption;
     int clientWidth;   // design pixels
     int clientHeight;  // design pixels
+};
+
+// What a control placed on a form hears of the messages that Windows sends
+// to the control's parent, and of its own focus.
+class TFormChild {
+public:
+    // A WM_COMMAND notification from the control (BN_CLICKED, LBN_DBLCLK...).
+    virtual void Notify(WORD /*code*/) {}
+    // A WM_HSCROLL or WM_VSCROLL from the control (track bars).
+    virtual void Scrolled(WORD /*request*/) {}
+    // The control received the focus from another control of the same form;
+    // not when the form as a whole becomes active again.
+    virtual void Entered() {}
+
+protected:
+    ~TFormChild() = default;
 };
 
 class TForm : public MainWindow {
@@ -56,22 +73,39 @@ public:
     HWND CreateControl(const char* windowClass, const char* text, DWORD style, DWORD exStyle, int id,
                        int left, int top, int width, int height);
 
+    // Routes the control's notifications and focus arrivals to child, until
+    // Detach or the form's end.
+    void Attach(HWND control, TFormChild& child);
+    void Detach(HWND control);
+
+    // The button that Enter presses while the focus is on no other button.
+    void SetDefaultButton(HWND button);
+
 protected:
     virtual void FormShow() {}
     // Every message of the form's window; the default does what a dialog
     // does. Errors raised here go to the message loop's report.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The id of the default button, pressed by Enter; 0 for none.
-    virtual int DefaultButtonId() const { return 0; }
+    virtual int DefaultButtonId() const;
 
 private:
     static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ChildProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR id, DWORD_PTR form);
+    void ChildFocused(HWND control, HWND previous);
+    void ShowDefaultButton(HWND focus);
+    TFormChild* ChildOf(HWND control) const;
 
     HWND handle_ = nullptr;
     GdiObject font_;
     int textHeight_ = 15;
     int modalResult_ = mrNone;
     bool modal_ = false;
+    std::map<HWND, TFormChild*> children_;
+    HWND defaultButton_ = nullptr;
+    // The control that had the focus when the form was last deactivated.
+    HWND savedFocus_ = nullptr;
 };
 
 }  // namespace tovaki
