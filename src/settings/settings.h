@@ -7,6 +7,8 @@
 
 namespace tovaki {
 
+class TIniFile;
+
 struct TConversionSettings {
     std::int32_t Percent = 50;    // JPEG quality; any value the file holds
     std::string SaveTo;           // destination folder ending in "\", or empty
@@ -21,5 +23,6 @@ TConversionSettings LoadSettings();
 // Writes the four keys in order. The first write the system refuses raises
 // "Tovaki.ini に書き込めません"; the keys before it stay written.
 void SaveSettings(const TConversionSettings& settings);
+void SaveSettings(const TConversionSettings& settings, TIniFile& file);
 
 }  // namespace tovaki

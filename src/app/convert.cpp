@@ -1,0 +1,70 @@
+#include "app/convert.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "app/long_path.h"
+#include "imaging/jpeg_image.h"
+#include "imaging/picture.h"
+#include "platform/application.h"
+#include "platform/message_dialog.h"
+#include "platform/path.h"
+
+namespace tovaki {
+namespace {
+
+void EncodeAndSave(const TBitmap& bitmap, int percent, const std::string& outputPath) {
+    TJPEGImage jpeg;
+    jpeg.Assign(bitmap);
+    jpeg.SetCompressionQuality(percent);
+    jpeg.Compress();
+    jpeg.SaveToFile(outputPath);
+}
+
+void OfferToDelete(const std::string& source) {
+    if (MessageDlg(source + "を削除します。よろしいですか？", MsgDlgType::Confirmation, MsgDlgButtons::YesNo) !=
+        IDYES) {
+        return;
+    }
+    if (!DeleteFileA(source.c_str())) {
+        MessageDlg(source + "は削除できません。ファイルが存在しないか、Windowsが使用している可能性があります。",
+                   MsgDlgType::Error, MsgDlgButtons::Ok);
+    }
+}
+
+// Hands the JPEG to the chosen program, as one argument whatever spaces it
+// holds, or to the system's association. What comes of it is not reported.
+void Open(const std::string& outputPath, const std::string& openWith) {
+    if (openWith.empty()) {
+        ShellExecuteA(Application().Handle(), "Open", outputPath.c_str(), nullptr, nullptr, SW_SHOW);
+    } else {
+        const std::string parameters = "\"" + outputPath + "\"";
+        ShellExecuteA(Application().Handle(), "Open", openWith.c_str(), parameters.c_str(), nullptr, SW_SHOW);
+    }
+}
+
+}  // namespace
+
+std::string OutputPathFor(const std::string& longPath, const TConversionSettings& settings) {
+    const std::string base = RemoveFileExt(longPath);
+    // The destination is a prefix exactly as stored, its "\" included.
+    return settings.SaveTo.empty() ? base + ".jpg" : settings.SaveTo + ExtractFileName(base) + ".jpg";
+}
+
+void ConvertBitmap(const std::string& source, const TConversionSettings& settings, TPicture& holder) {
+    const std::string longPath = ExpandLongPath(source);
+    if (AsciiLower(ExtractFileExt(longPath)) != ".bmp") {
+        MessageDlg("拡張子 .bmp 以外のファイルは開けません。", MsgDlgType::Error, MsgDlgButtons::Ok);
+        return;
+    }
+    holder.LoadFromFile(longPath);
+    const std::string outputPath = OutputPathFor(longPath, settings);
+    EncodeAndSave(holder.Bitmap(), settings.Percent, outputPath);
+
+    if (settings.DeleteOriginal) OfferToDelete(source);
+    MessageDlg(ExtractFileName(outputPath) + "を" + ExtractFileDir(outputPath) + "に保存しました。",
+               MsgDlgType::Information, MsgDlgButtons::Ok);
+    Open(outputPath, settings.OpenWith);
+}
+
+}  // namespace tovaki

@@ -1,0 +1,166 @@
+// The settings file in the Windows folder of the test prefix, read and
+// written through the system's private-profile functions.
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/ini_file.h"
+
+namespace tovaki {
+namespace {
+
+std::string SettingsPath() {
+    char folder[MAX_PATH];
+    GetWindowsDirectoryA(folder, MAX_PATH);
+    return std::string(folder) + "\\Tovaki.ini";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SettingsFileTest : public testing::Test {
+protected:
+    void SetUp() override { Remove(); }
+    void TearDown() override { Remove(); }
+
+    static void Remove() {
+        // Drop the system's cached copy before the file goes.
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, "Tovaki.ini");
+        DeleteFileA(SettingsPath().c_str());
+        RemoveDirectoryA(SettingsPath().c_str());
+    }
+
+    static void Write(const std::string& text) {
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, "Tovaki.ini");
+        std::ofstream(SettingsPath(), std::ios::binary) << text;
+    }
+
+    static std::string Value(const char* section, const char* key) {
+        char buffer[2048];
+        GetPrivateProfileStringA(section, key, "<missing>", buffer, sizeof buffer, "Tovaki.ini");
+        return buffer;
+    }
+};
+
+TEST_F(SettingsFileTest, NoFileGivesDefaultsAndCreatesNothing) {
+    TConversionSettings settings = LoadSettings();
+    EXPECT_EQ(settings.Percent, 50);
+    EXPECT_EQ(settings.SaveTo, "");
+    EXPECT_EQ(settings.OpenWith, "");
+    EXPECT_FALSE(settings.DeleteOriginal);
+    EXPECT_EQ(GetFileAttributesA(SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SettingsFileTest, SavesEveryKeyAsTextAndReadsItBack) {
+    TConversionSettings saved{7, "D:\\写真一覧表\\\\", "C:\\Program Files\\ソフト\\view.exe", true};
+    SaveSettings(saved);
+
+    EXPECT_EQ(Value("compression", "percent"), "7");
+    EXPECT_EQ(Value("filesave", "to"), "D:\\写真一覧表\\\\");
+    EXPECT_EQ(Value("fileopen", "with"), "C:\\Program Files\\ソフト\\view.exe");
+    EXPECT_EQ(Value("filedelete", "is"), "1");
+    // The Japanese text reaches the file as its Shift-JIS bytes.
+    EXPECT_NE(ReadAll(SettingsPath()).find("\x83\x5C\x83\x74\x83\x67"), std::string::npos);
+
+    TConversionSettings loaded = LoadSettings();
+    EXPECT_EQ(loaded.Percent, 7);
+    EXPECT_EQ(loaded.SaveTo, saved.SaveTo);
+    EXPECT_EQ(loaded.OpenWith, saved.OpenWith);
+    EXPECT_TRUE(loaded.DeleteOriginal);
+}
+
+TEST_F(SettingsFileTest, EmptyTextsStayAsEmptyValues) {
+    SaveSettings({-2147483647 - 1, "", "", false});
+    EXPECT_EQ(Value("filesave", "to"), "");
+    EXPECT_EQ(Value("fileopen", "with"), "");
+    EXPECT_EQ(Value("filedelete", "is"), "0");
+    EXPECT_EQ(Value("compression", "percent"), "-2147483648");
+    EXPECT_EQ(LoadSettings().Percent, -2147483647 - 1);
+}
+
+TEST_F(SettingsFileTest, HandEditedValuesFollowTheIntegerRules) {
+    Write("[compression]\r\npercent=0x1E\r\n[filesave]\r\nto=D:\\out\r\n[filedelete]\r\nis=-1\r\n");
+    TConversionSettings settings = LoadSettings();
+    EXPECT_EQ(settings.Percent, 30);
+    EXPECT_EQ(settings.SaveTo, "D:\\out");  // nothing adds the missing "\"
+    EXPECT_TRUE(settings.DeleteOriginal);
+
+    Write("[compression]\r\npercent=75%\r\n[filedelete]\r\nis=yes\r\n");
+    settings = LoadSettings();
+    EXPECT_EQ(settings.Percent, 50);
+    EXPECT_FALSE(settings.DeleteOriginal);
+
+    Write("[compression]\r\npercent=\r\n");
+    EXPECT_EQ(LoadSettings().Percent, 50);
+}
+
+TEST_F(SettingsFileTest, LongValuesAreCutTo1023Bytes) {
+    const std::string longFolder = "C:\\" + std::string(1500, 'a');
+    Write("[filesave]\r\nto=" + longFolder + "\r\n");
+    EXPECT_EQ(LoadSettings().SaveTo, longFolder.substr(0, 1023));
+}
+
+// Stands in for the system's writer: lets a number of writes through, then
+// refuses.
+int writesAllowed = 0;
+BOOL WINAPI RefusingWriter(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+    if (writesAllowed-- <= 0) return FALSE;
+    return WritePrivateProfileStringA(section, key, value, file);
+}
+
+struct RefusalCase {
+    const char* name;
+    int writesAllowed;
+    std::vector<const char*> expected;  // percent, to, with, is afterwards
+};
+
+class RefusedWriteTest : public SettingsFileTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedWriteTest, KeysBeforeStayWrittenAndKeysAfterUntouched) {
+    Write("[compression]\r\npercent=10\r\n[filesave]\r\nto=old\\\r\n[fileopen]\r\nwith=old.exe\r\n"
+          "[filedelete]\r\nis=0\r\n");
+    TIniFile file("Tovaki.ini", RefusingWriter);
+    writesAllowed = GetParam().writesAllowed;
+    try {
+        SaveSettings({90, "new\\", "new.exe", true}, file);
+        FAIL() << "the refused write went unnoticed";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.ClassName(), "Exception");
+        EXPECT_EQ(error.Message(), "Tovaki.ini に書き込めません");
+    }
+    const std::vector<std::string> after{Value("compression", "percent"), Value("filesave", "to"),
+                                         Value("fileopen", "with"), Value("filedelete", "is")};
+    EXPECT_EQ(after, std::vector<std::string>(GetParam().expected.begin(), GetParam().expected.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedWriteTest,
+    testing::ValuesIn(std::vector<RefusalCase>{
+        {"First", 0, {"10", "old\\", "old.exe", "0"}},
+        {"Third", 2, {"90", "new\\", "old.exe", "0"}},
+    }),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(SettingsFileTest, AFolderInTheFilesPlaceRefusesTheFirstWrite) {
+    ASSERT_TRUE(CreateDirectoryA(SettingsPath().c_str(), nullptr));
+    try {
+        SaveSettings({90, "", "", false});
+        FAIL() << "the refused write went unnoticed";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Tovaki.ini \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1");
+    }
+}
+
+}  // namespace
+}  // namespace tovaki
