@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -203,6 +204,8 @@ TBitmap ReadPixels(ByteSource& source, const InfoHeader& info, const PixelLayout
     pixelBytes = std::min(pixelBytes, source.Remaining());
 
     if (IsRunLength(layout.format)) {
+        // Run data passes through a buffer of its own, which must fit in memory.
+        if (pixelBytes > SIZE_MAX) throw EWin32Error(kErrorNotEnoughMemory);
         std::vector<std::uint8_t> runs;
         try {
             runs.resize(static_cast<std::size_t>(pixelBytes));

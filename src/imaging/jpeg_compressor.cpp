@@ -181,7 +181,7 @@ std::size_t ExpectedSize(const TBitmap& bitmap, int quality) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(bitmap.Width()) * bitmap.Height();
     const std::uint64_t perPixelTimes4 = quality <= 50 ? 3 : quality <= 90 ? 6 : 12;
     return static_cast<std::size_t>(
-        std::min<std::uint64_t>(pixels * perPixelTimes4 / 4 + 64 * 1024, std::uint64_t{1} << 30));
+        std::min<std::uint64_t>(pixels * perPixelTimes4 / 4 + 64 * 1024, std::uint64_t{256} << 20));
 }
 
 }  // namespace
