@@ -17,23 +17,6 @@ constexpr char kVerbKey[] = "\\shell\\Tovaki";
 constexpr char kCommandKey[] = "\\shell\\Tovaki\\command";
 constexpr char kMenuText[] = "JPEGに変換(&J)";
 
-// The program's full path. A path longer than MAX_PATH is read whole: a cut
-// one would register a command that starts nothing.
-std::string ProgramPath() {
-    std::string path(MAX_PATH + 1, '\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) throw EWin32Error(GetLastError());
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        if (path.size() > 0x10000) throw EWin32Error(ERROR_INSUFFICIENT_BUFFER);
-        path.resize(path.size() * 2);
-    }
-}
-
 std::string Command(const std::string& programPath) {
     return "\"" + programPath + "\" \"%1\"";
 }
@@ -53,6 +36,24 @@ void WriteDefault(Registry& registry, const std::string& key, const std::string&
 }
 
 }  // namespace
+
+std::string ProgramPath(HMODULE module) {
+    // Enough for the longest path the system has: 32767 characters of up to
+    // two bytes each.
+    constexpr std::size_t kLongest = 0x10000;
+    std::string path(MAX_PATH + 1, '\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) throw EWin32Error(GetLastError());
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        if (path.size() > kLongest) throw EWin32Error(ERROR_INSUFFICIENT_BUFFER);
+        path.resize(path.size() * 2);
+    }
+}
 
 void RegisterShellVerb() { RegisterShellVerbFor(ProgramPath()); }
 

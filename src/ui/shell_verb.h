@@ -3,6 +3,8 @@
 // the program with the chosen file as its only argument.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace tovaki {
@@ -13,5 +15,10 @@ void RegisterShellVerb();
 
 // The same for the program at programPath.
 void RegisterShellVerbFor(const std::string& programPath);
+
+// The full path of a loaded module, the running program by default. A path
+// longer than MAX_PATH is read whole: a cut one would register a command
+// that starts nothing.
+std::string ProgramPath(HMODULE module = nullptr);
 
 }  // namespace tovaki

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/win_handles.h"
 #include "test_registry_util.h"
 
 namespace tovaki {
@@ -44,6 +45,14 @@ Lines Join(std::initializer_list<Lines> parts) {
     Lines all;
     for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// Through the wide functions, which take paths longer than MAX_PATH.
+bool FileExists(const std::string& ansiPath) {
+    std::wstring wide(ansiPath.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, ansiPath.data(), static_cast<int>(ansiPath.size()),
+                                    wide.data(), static_cast<int>(wide.size())));
+    return GetFileAttributesW((L"\\\\?\\" + wide).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string MessageOf(const std::function<void()>& action) {
@@ -165,9 +174,79 @@ TEST_F(ShellVerbTest, CommandNamesTheRunningProgram) {
     ASSERT_EQ(command.front(), '"');
     ASSERT_EQ(command.substr(command.size() - tail.size()), tail);
     const std::string path = command.substr(1, command.size() - tail.size() - 1);
-    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    EXPECT_TRUE(FileExists(path)) << path;
     EXPECT_TRUE(path.ends_with("tovaki_win_tests.exe")) << path;
 }
+
+// This test program's copy in a folder too deep for MAX_PATH bytes, loaded as
+// an image, so that its module path is that long one.
+class DeepCopy {
+public:
+    explicit DeepCopy(const std::vector<std::wstring>& names) {
+        wchar_t temp[MAX_PATH + 1];
+        GetTempPathW(MAX_PATH + 1, temp);
+        folders_.push_back(std::wstring(L"\\\\?\\") + temp + L"tovaki deep copy");
+        for (const std::wstring& name : names) folders_.push_back(folders_.back() + L"\\" + name);
+        for (const std::wstring& folder : folders_) CreateDirectoryW(folder.c_str(), nullptr);
+        std::wstring self(32768, L'\0');
+        self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+        if (CopyFileW(self.c_str(), Path().c_str(), FALSE))
+            module_ = LoadLibraryExW(Path().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    }
+    DeepCopy(const DeepCopy&) = delete;
+    DeepCopy& operator=(const DeepCopy&) = delete;
+    ~DeepCopy() {
+        if (module_) FreeLibrary(module_);
+        DeleteFileW(Path().c_str());
+        for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder)
+            RemoveDirectoryW(folder->c_str());
+    }
+
+    HMODULE Module() const { return module_; }
+
+    // The path in the ANSI code page, without the "\\?\" prefix.
+    std::string AnsiPath() const {
+        const std::wstring wide = Path().substr(4);
+        std::string ansi(wide.size() * 2, '\0');
+        ansi.resize(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                        ansi.data(), static_cast<int>(ansi.size()), nullptr,
+                                        nullptr));
+        return ansi;
+    }
+
+private:
+    std::wstring Path() const { return folders_.back() + L"\\tovaki_win_tests.exe"; }
+
+    std::vector<std::wstring> folders_;
+    HMODULE module_ = nullptr;
+};
+
+struct DeepCase {
+    const char* name;
+    std::vector<std::wstring> folders;
+};
+
+std::ostream& operator<<(std::ostream& out, const DeepCase& c) { return out << c.name; }
+
+class ShellVerbProgramPath : public ::testing::TestWithParam<DeepCase> {};
+
+TEST_P(ShellVerbProgramPath, IsReadWhole) {
+    DeepCopy copy(GetParam().folders);
+    ASSERT_NE(copy.Module(), nullptr);
+    const std::string expected = copy.AnsiPath();
+    ASSERT_GT(expected.size(), std::size_t{MAX_PATH});
+    EXPECT_EQ(ProgramPath(copy.Module()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellVerbProgramPath,
+    ::testing::Values(
+        DeepCase{"MoreThanMaxPathCharacters",
+                 {std::wstring(100, L'a'), std::wstring(100, L'b'), std::wstring(100, L'c')}},
+        // Fewer than MAX_PATH characters, but more than MAX_PATH bytes in
+        // code page 932.
+        DeepCase{"MoreThanMaxPathBytes", {std::wstring(80, L'写'), std::wstring(80, L'真')}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A default value of .bmp that is no text stops the registration before
 // anything is written.
