@@ -1,6 +1,6 @@
 #include "ui/shell_verb.h"
 
-#include <windows.h>
+#include <cstddef>
 
 #include "platform/errors.h"
 #include "platform/registry.h"

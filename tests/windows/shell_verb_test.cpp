@@ -66,8 +66,10 @@ std::string MessageOf(const std::function<void()>& action) {
 
 class ShellVerbTest : public ::testing::Test {
 protected:
-    Lines State(const std::string& fileClass) const {
-        return Dump(HKEY_CLASSES_ROOT, {".bmp", fileClass});
+    // .bmp, bmpfile and the file class, each once.
+    static Lines State(const std::string& fileClass) {
+        return fileClass == "bmpfile" ? Dump(HKEY_CLASSES_ROOT, {".bmp", "bmpfile"})
+                                      : Dump(HKEY_CLASSES_ROOT, {".bmp", "bmpfile", fileClass});
     }
 
     test::ScopedKeys keys_{HKEY_CLASSES_ROOT,
@@ -304,9 +306,9 @@ const RefusedCase kRefusedCases[] = {
 TEST_P(ShellVerbRefused, RaisesTheWriteError) {
     GetParam().arrange();
     test::ReadOnlyKey readOnly(HKEY_CLASSES_ROOT, GetParam().readOnlyKey);
-    const Lines before = Dump(HKEY_CLASSES_ROOT, {".bmp", "bmpfile", GetParam().fileClass});
+    const Lines before = State(GetParam().fileClass);
     EXPECT_EQ(MessageOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
-    EXPECT_EQ(Dump(HKEY_CLASSES_ROOT, {".bmp", "bmpfile", GetParam().fileClass}), before);
+    EXPECT_EQ(State(GetParam().fileClass), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShellVerbRefused, ::testing::ValuesIn(kRefusedCases),
