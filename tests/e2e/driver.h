@@ -1,0 +1,51 @@
+// Runs a program under test as the shell would start it, and sees what a user
+// at the screen would see: the boxes it shows and the windows it opens.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "box.h"
+#include "platform/win_handles.h"
+
+namespace tovaki::e2e {
+
+class Program {
+public:
+    // Starts exePath with the command line "exePath" (quoted), followed by a
+    // space and arguments exactly as given when arguments is not empty.
+    // Throws std::runtime_error when the process cannot be created.
+    Program(const std::string& exePath, const std::string& arguments);
+    // A program still running (a failed test) is killed.
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    const std::string& CommandLine() const { return commandLine_; }
+    DWORD ProcessId() const { return processId_; }
+
+    // The next visible top-level dialog box of the program. Empty when the
+    // program ends without one or none comes within the timeout.
+    std::optional<Box> NextBox(Timeout timeout = kWaitLimit);
+
+    // A visible top-level window of the program with this caption, such as
+    // the settings dialog; nullptr when none comes within the timeout.
+    HWND FindWindowByCaption(const std::string& caption, Timeout timeout = kWaitLimit);
+
+    // The exit code; empty when the program is still running at the timeout.
+    std::optional<DWORD> WaitForExit(Timeout timeout = kWaitLimit);
+
+    void Kill();
+
+private:
+    HWND FindTopLevel(bool (*matches)(HWND, const std::string&), const std::string& wanted) const;
+    bool HasEnded() const;
+
+    std::string commandLine_;
+    KernelHandle process_;
+    DWORD processId_ = 0;
+};
+
+}  // namespace tovaki::e2e
