@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <time.h>
+#include <sys/time.h>
 
 #include "imaging/jpeg_image.h"
 #include "imaging/picture.h"
@@ -16,9 +16,9 @@ namespace {
 
 // <chrono> holds a micro sign that the code page 932 build cannot encode.
 double Now() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return now.tv_sec * 1e3 + now.tv_usec / 1e3;
 }
 
 }  // namespace

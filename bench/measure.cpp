@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s COMMAND [ARGS...]\n", argv[0]);
         return 2;
     }
-    timespec start, end;
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    timeval start, end;
+    gettimeofday(&start, nullptr);
     pid_t child = fork();
     if (child == 0) {
         int null = open("/dev/null", O_WRONLY);
@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     int status = 0;
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) < 0) return 1;
-    clock_gettime(CLOCK_MONOTONIC, &end);
-    double wall = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+    gettimeofday(&end, nullptr);
+    double wall = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_usec - start.tv_usec) / 1e3;
     double user = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
     double sys = usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
     std::printf("%.2f %.2f %.2f %ld\n", wall, user, sys, usage.ru_maxrss);

@@ -13,15 +13,15 @@ namespace tovaki::test {
 // 0xRRGGBB.
 inline TBitmap MakeBitmap24(int width, int height, const std::function<std::uint32_t(int, int)>& colour,
                             bool topDown = false) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.topDown = topDown;
+    BmpShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.topDown = topDown;
     std::vector<std::uint32_t> pixels;
     pixels.reserve(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels.push_back(colour(x, y));
-    return ReadBmp(BuildBmp(spec, pixels));
+    return ReadBmp(BuildBmp(shape, pixels));
 }
 
 // Smooth gradients with a little texture, like a photograph.

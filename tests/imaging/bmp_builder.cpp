@@ -18,65 +18,65 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     Put16(out, value >> 16);
 }
 
-std::vector<std::uint8_t> PackRow(const BmpSpec& spec, const std::uint32_t* values) {
+std::vector<std::uint8_t> PackRow(const BmpShape& shape, const std::uint32_t* values) {
     std::vector<std::uint8_t> row;
-    const int bits = spec.bitCount;
+    const int bits = shape.bitCount;
     if (bits < 8) {
-        row.assign((spec.width * bits + 7) / 8, 0);
-        for (int x = 0; x < spec.width; ++x) {
+        row.assign((shape.width * bits + 7) / 8, 0);
+        for (int x = 0; x < shape.width; ++x) {
             int bit = x * bits;
             row[bit / 8] |= static_cast<std::uint8_t>(values[x] << (8 - bits - bit % 8));
         }
     } else {
-        for (int x = 0; x < spec.width; ++x)
+        for (int x = 0; x < shape.width; ++x)
             for (int byte = 0; byte < bits / 8; ++byte)
                 row.push_back(static_cast<std::uint8_t>(values[x] >> (8 * byte)));
     }
-    row.resize((spec.width * bits + 31) / 32 * 4, 0);
+    row.resize((shape.width * bits + 31) / 32 * 4, 0);
     return row;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec, const std::vector<std::uint32_t>& pixels) {
-    if (pixels.size() != static_cast<std::size_t>(spec.width) * spec.height)
+std::vector<std::uint8_t> BuildBmp(const BmpShape& shape, const std::vector<std::uint32_t>& pixels) {
+    if (pixels.size() != static_cast<std::size_t>(shape.width) * shape.height)
         throw std::logic_error("pixel count does not match the size");
     std::vector<std::uint8_t> array;
-    for (int i = 0; i < spec.height; ++i) {
-        int y = spec.topDown ? i : spec.height - 1 - i;
-        std::vector<std::uint8_t> row = PackRow(spec, &pixels[static_cast<std::size_t>(y) * spec.width]);
+    for (int i = 0; i < shape.height; ++i) {
+        int y = shape.topDown ? i : shape.height - 1 - i;
+        std::vector<std::uint8_t> row = PackRow(shape, &pixels[static_cast<std::size_t>(y) * shape.width]);
         array.insert(array.end(), row.begin(), row.end());
     }
-    return BuildBmpRaw(spec, array);
+    return BuildBmpRaw(shape, array);
 }
 
-std::vector<std::uint8_t> BuildBmpRaw(const BmpSpec& spec, const std::vector<std::uint8_t>& pixelArray) {
+std::vector<std::uint8_t> BuildBmpRaw(const BmpShape& shape, const std::vector<std::uint8_t>& pixelArray) {
     std::vector<std::uint8_t> info;
-    const bool core = spec.headerSize == 12;
-    Put32(info, spec.headerSize);
+    const bool core = shape.headerSize == 12;
+    Put32(info, shape.headerSize);
     if (core) {
-        Put16(info, spec.width);
-        Put16(info, spec.height);
-        Put16(info, spec.planes);
-        Put16(info, spec.bitCount);
+        Put16(info, shape.width);
+        Put16(info, shape.height);
+        Put16(info, shape.planes);
+        Put16(info, shape.bitCount);
     } else {
-        Put32(info, spec.width);
-        Put32(info, static_cast<std::uint32_t>(spec.topDown ? -spec.height : spec.height));
-        Put16(info, spec.planes);
-        Put16(info, spec.bitCount);
-        Put32(info, spec.compression);
-        Put32(info, spec.imageSize.value_or(static_cast<std::uint32_t>(pixelArray.size())));
-        Put32(info, spec.pixelsPerMeter);
-        Put32(info, spec.pixelsPerMeter);
-        Put32(info, spec.coloursUsed.value_or(static_cast<std::uint32_t>(spec.palette.size())));
+        Put32(info, shape.width);
+        Put32(info, static_cast<std::uint32_t>(shape.topDown ? -shape.height : shape.height));
+        Put16(info, shape.planes);
+        Put16(info, shape.bitCount);
+        Put32(info, shape.compression);
+        Put32(info, shape.imageSize.value_or(static_cast<std::uint32_t>(pixelArray.size())));
+        Put32(info, shape.pixelsPerMeter);
+        Put32(info, shape.pixelsPerMeter);
+        Put32(info, shape.coloursUsed.value_or(static_cast<std::uint32_t>(shape.palette.size())));
         Put32(info, 0);
-        if (spec.headerSize >= 52)
-            for (const auto& mask : spec.masks) Put32(info, mask.value_or(0));
-        info.resize(spec.headerSize, 0);
+        if (shape.headerSize >= 52)
+            for (const auto& mask : shape.masks) Put32(info, mask.value_or(0));
+        info.resize(shape.headerSize, 0);
     }
-    if (spec.headerSize == 40 && spec.compression == 3)
-        for (const auto& mask : spec.masks) Put32(info, mask.value_or(0));
-    for (const Bgr& colour : spec.palette) {
+    if (shape.headerSize == 40 && shape.compression == 3)
+        for (const auto& mask : shape.masks) Put32(info, mask.value_or(0));
+    for (const Bgr& colour : shape.palette) {
         info.push_back(colour.b);
         info.push_back(colour.g);
         info.push_back(colour.r);
@@ -87,7 +87,7 @@ std::vector<std::uint8_t> BuildBmpRaw(const BmpSpec& spec, const std::vector<std
     const std::uint32_t offset = static_cast<std::uint32_t>(14 + info.size());
     Put32(file, static_cast<std::uint32_t>(offset + pixelArray.size()));
     Put32(file, 0);
-    Put32(file, spec.pixelOffset.value_or(offset));
+    Put32(file, shape.pixelOffset.value_or(offset));
     file.insert(file.end(), info.begin(), info.end());
     file.insert(file.end(), pixelArray.begin(), pixelArray.end());
     return file;

@@ -11,7 +11,7 @@
 
 namespace tovaki::test {
 
-struct BmpSpec {
+struct BmpShape {
     int width = 1;
     int height = 1;               // the picture's height, always positive here
     bool topDown = false;         // written with a negative height
@@ -29,15 +29,15 @@ struct BmpSpec {
     std::uint16_t planes = 1;
 };
 
-// The file for spec with pixels given top row first, width x height raw
+// The file for shape with pixels given top row first, width x height raw
 // values: colour indices, 16-bit words, 0xRRGGBB for 24 bits, or 32-bit words.
 // Rows are packed and padded as the bit count says and written in the
-// spec's order.
-std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec, const std::vector<std::uint32_t>& pixels);
+// shape's order.
+std::vector<std::uint8_t> BuildBmp(const BmpShape& shape, const std::vector<std::uint32_t>& pixels);
 
-// The file for spec with the pixel array given as it lies in the file (for
+// The file for shape with the pixel array given as it lies in the file (for
 // run-length data or cut arrays).
-std::vector<std::uint8_t> BuildBmpRaw(const BmpSpec& spec, const std::vector<std::uint8_t>& pixelArray);
+std::vector<std::uint8_t> BuildBmpRaw(const BmpShape& shape, const std::vector<std::uint8_t>& pixelArray);
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);

@@ -17,50 +17,50 @@ namespace {
 
 struct MatchCase {
     std::string name;
-    BmpSpec spec;  // the file cjpeg reads
+    BmpShape shape;  // the file cjpeg reads
     bool ourTwinTopDown = false;  // we encode the top-down twin of the file
 };
 
 // Test names and failure reports show the case by its name.
 void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 
-BmpSpec Spec(int width, int height, std::uint16_t bits, std::uint32_t header = 40) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = bits;
-    spec.headerSize = header;
+BmpShape Shape(int width, int height, std::uint16_t bits, std::uint32_t header = 40) {
+    BmpShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.bitCount = bits;
+    shape.headerSize = header;
     if (bits == 8)
         for (int i = 0; i < 256; ++i)
-            spec.palette.push_back(Bgr{static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i),
+            shape.palette.push_back(Bgr{static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i),
                                        static_cast<std::uint8_t>(i * 11)});
-    return spec;
+    return shape;
 }
 
 std::vector<MatchCase> MatchCases() {
-    BmpSpec withResolution = Spec(40, 30, 24);
+    BmpShape withResolution = Shape(40, 30, 24);
     withResolution.pixelsPerMeter = 3780;
     return {
-        {"Bgr24_17x13", Spec(17, 13, 24)},
-        {"Bgr24_1x1", Spec(1, 1, 24)},
-        {"Bgr24_33x1", Spec(33, 1, 24)},
-        {"Bgr24_64x48", Spec(64, 48, 24)},
-        {"Bgr24TopDownTwin_33x17", Spec(33, 17, 24), true},
-        {"Bgrx32_19x11", Spec(19, 11, 32)},
-        {"Indexed8ColourTable_21x9", Spec(21, 9, 8)},
-        {"Core24_15x7", Spec(15, 7, 24, 12)},
-        {"Core8_15x7", Spec(15, 7, 8, 12)},
+        {"Bgr24_17x13", Shape(17, 13, 24)},
+        {"Bgr24_1x1", Shape(1, 1, 24)},
+        {"Bgr24_33x1", Shape(33, 1, 24)},
+        {"Bgr24_64x48", Shape(64, 48, 24)},
+        {"Bgr24TopDownTwin_33x17", Shape(33, 17, 24), true},
+        {"Bgrx32_19x11", Shape(19, 11, 32)},
+        {"Indexed8ColourTable_21x9", Shape(21, 9, 8)},
+        {"Core24_15x7", Shape(15, 7, 24, 12)},
+        {"Core8_15x7", Shape(15, 7, 8, 12)},
         {"Bgr24WithResolution_40x30", withResolution},
     };
 }
 
-std::vector<std::uint32_t> Pixels(const BmpSpec& spec) {
+std::vector<std::uint32_t> Pixels(const BmpShape& shape) {
     std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x) {
+    for (int y = 0; y < shape.height; ++y)
+        for (int x = 0; x < shape.width; ++x) {
             std::uint32_t colour = PhotoLike(x, y);
-            if (spec.bitCount == 8) colour = (colour ^ colour >> 8 ^ colour >> 16) & 0xFF;
-            if (spec.bitCount == 32) colour |= 0x5A000000;  // the unused byte must not matter
+            if (shape.bitCount == 8) colour = (colour ^ colour >> 8 ^ colour >> 16) & 0xFF;
+            if (shape.bitCount == 32) colour |= 0x5A000000;  // the unused byte must not matter
             pixels.push_back(colour);
         }
     return pixels;
@@ -77,9 +77,9 @@ TEST_P(MatchesCjpeg, ByteForByte) {
     if (std::system("command -v cjpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "cjpeg is not installed";
     auto [match, quality] = GetParam();
     TempFolder folder;
-    const std::vector<std::uint32_t> pixels = Pixels(match.spec);
+    const std::vector<std::uint32_t> pixels = Pixels(match.shape);
     const std::string bmp = folder.Path("in.bmp"), jpg = folder.Path("out.jpg");
-    WriteFile(bmp, BuildBmp(match.spec, pixels));
+    WriteFile(bmp, BuildBmp(match.shape, pixels));
     // Below quality 25 cjpeg would write 16-bit tables unless told to keep
     // the frame baseline, which our encoder always does.
     std::string command = "cjpeg -quality " + std::to_string(quality) + (quality < 25 ? " -baseline" : "") +
@@ -87,7 +87,7 @@ TEST_P(MatchesCjpeg, ByteForByte) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<std::uint8_t> theirs = ReadWholeFile(jpg);
 
-    BmpSpec ours = match.spec;
+    BmpShape ours = match.shape;
     ours.topDown = match.ourTwinTopDown;
     TJPEGImage jpeg;
     jpeg.Assign(ReadBmp(BuildBmp(ours, pixels)));
@@ -95,7 +95,7 @@ TEST_P(MatchesCjpeg, ByteForByte) {
     jpeg.Compress();
     std::vector<std::uint8_t> mine = jpeg.Data();
 
-    if (match.spec.pixelsPerMeter != 0) {
+    if (match.shape.pixelsPerMeter != 0) {
         // APP0 bytes 13 to 17 of the file: unit, X and Y density.
         ASSERT_GT(theirs.size(), 18u);
         ASSERT_GT(mine.size(), 18u);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bitmap_factory.h"
-#include "jpeg_inspect.h"
+#include "jpeg_probe.h"
 #include "temp_folder.h"
 #include "imaging/jpeg_error_codes.h"
 #include "imaging/jpeg_image.h"
@@ -149,12 +149,12 @@ TEST_P(JpegColours, UniformBitmapDecodesToItsColour) {
 }
 
 TBitmap Indexed(std::uint16_t bits, Bgr colour) {
-    BmpSpec spec;
-    spec.width = 11;
-    spec.height = 5;
-    spec.bitCount = bits;
-    spec.palette = {Bgr{1, 2, 3}, colour};
-    return ReadBmp(BuildBmp(spec, std::vector<std::uint32_t>(55, 1)));
+    BmpShape shape;
+    shape.width = 11;
+    shape.height = 5;
+    shape.bitCount = bits;
+    shape.palette = {Bgr{1, 2, 3}, colour};
+    return ReadBmp(BuildBmp(shape, std::vector<std::uint32_t>(55, 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,10 +18,10 @@ namespace {
 const std::string kReadError = "ｽﾄﾘｰﾑからの読み込みｴﾗｰ";
 const std::string kInvalid = "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です";
 
-BmpSpec Plain(std::uint16_t bits = 24) {
-    BmpSpec spec;
-    spec.bitCount = bits;
-    return spec;
+BmpShape Plain(std::uint16_t bits = 24) {
+    BmpShape shape;
+    shape.bitCount = bits;
+    return shape;
 }
 
 std::vector<std::uint8_t> Valid24() { return BuildBmp(Plain(), {0x112233}); }
@@ -54,14 +54,14 @@ void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 std::string Win32NotEnoughMemory() { return EWin32Error(8).Message(); }
 
 std::vector<MalformedCase> MalformedCases() {
-    BmpSpec masked = Plain(16);
+    BmpShape masked = Plain(16);
     masked.compression = 3;
     masked.masks[0] = 0xF800;
     masked.masks[1] = 0x07E0;
     masked.masks[2] = 0x001F;
-    BmpSpec indexed = Plain(8);
+    BmpShape indexed = Plain(8);
     indexed.palette.assign(256, Bgr{});
-    BmpSpec rleTopDown = Plain(8);
+    BmpShape rleTopDown = Plain(8);
     rleTopDown.compression = 1;
     rleTopDown.topDown = true;
     rleTopDown.palette.assign(2, Bgr{});
@@ -73,7 +73,7 @@ std::vector<MalformedCase> MalformedCases() {
         {"EndsInsideInfoHeader", [] { return Cut(Valid24(), 40); }, "EReadError", kReadError},
         {"EndsInsideCoreHeader",
          [] {
-             BmpSpec core = Plain();
+             BmpShape core = Plain();
              core.headerSize = 12;
              return Cut(BuildBmp(core, {1}), 20);
          },
@@ -108,7 +108,7 @@ std::vector<MalformedCase> MalformedCases() {
          "EWin32Error", Win32NotEnoughMemory()},
         {"RleSizeBeyondAnyMemory",
          [] {
-             BmpSpec rle = Plain(8);
+             BmpShape rle = Plain(8);
              rle.compression = 1;
              rle.width = 0x10000;
              rle.height = 0x10000;

@@ -19,8 +19,8 @@ namespace tovaki::test {
 namespace {
 
 std::vector<std::uint8_t> RedPixel() {
-    BmpSpec spec;
-    return BuildBmp(spec, {0xFF0000});
+    BmpShape shape;
+    return BuildBmp(shape, {0xFF0000});
 }
 
 class Picture : public ::testing::Test {

@@ -26,16 +26,16 @@ class ReadRle : public ::testing::TestWithParam<RleCase> {};
 
 TEST_P(ReadRle, DecodesToTheExpectedIndices) {
     const RleCase& c = GetParam();
-    BmpSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.bitCount = c.bitCount;
-    spec.compression = c.bitCount == 8 ? 1 : 2;
+    BmpShape shape;
+    shape.width = c.width;
+    shape.height = c.height;
+    shape.bitCount = c.bitCount;
+    shape.compression = c.bitCount == 8 ? 1 : 2;
     // Colour i has blue i, so the blue channel shows the index.
     for (int i = 0; i < (c.bitCount == 8 ? 256 : 16); ++i)
-        spec.palette.push_back(Bgr{static_cast<std::uint8_t>(i), 0x40, 0x80});
+        shape.palette.push_back(Bgr{static_cast<std::uint8_t>(i), 0x40, 0x80});
 
-    TBitmap bitmap = ReadBmp(BuildBmpRaw(spec, c.data));
+    TBitmap bitmap = ReadBmp(BuildBmpRaw(shape, c.data));
 
     ASSERT_EQ(bitmap.Format(), c.bitCount == 8 ? BitmapFormat::Rle8 : BitmapFormat::Rle4);
     for (int y = 0; y < c.height; ++y) {
