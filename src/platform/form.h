@@ -47,6 +47,7 @@ public:
     TForm& operator=(const TForm&) = delete;
 
     HWND Handle() const { return handle_; }
+    bool Visible() const { return IsWindowVisible(handle_) != FALSE; }
     HFONT Font() const { return static_cast<HFONT>(font_.Get()); }
 
     // Design pixels to screen pixels: the font height follows the screen's
