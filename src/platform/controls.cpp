@@ -11,9 +11,9 @@ TControl::~TControl() {
 }
 
 void TControl::Create(TForm& form, int id, const ControlDesign& design) {
-    // Every tab stop starts a group of its own, so that the arrow keys never
-    // move the focus between controls.
-    DWORD style = Style(design) | (design.tabStop ? WS_TABSTOP | WS_GROUP : 0);
+    // A tab stop starts a group of the arrow keys unless it continues one,
+    // as the second of two radio buttons does.
+    DWORD style = Style(design) | (design.tabStop ? WS_TABSTOP : 0) | (design.tabStop && design.newGroup ? WS_GROUP : 0);
     handle_ = form.CreateControl(WindowClass(), design.text, style, ExStyle(), id, design.left, design.top,
                                  design.width, WindowHeight(design));
     form_ = &form;

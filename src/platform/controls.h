@@ -38,6 +38,7 @@ struct ControlDesign {
     int lineSize = 1;   // arrow keys
     int pageSize = 2;   // Page Up, Page Down
     int itemHeight = 0;  // folder list
+    bool newGroup = true;  // starts a group of the arrow keys (a tab stop)
 };
 
 // Control ids start here; the system's IDOK and IDCANCEL stay free, so the

@@ -36,14 +36,21 @@ void CreateControls(TForm& form, std::vector<PlacedRow> rows) {
     });
 
     std::map<const TControl*, std::vector<TRadioButton*>> groups;
+    const PlacedRow* previous = nullptr;
     for (const PlacedRow* row : order) {
         ControlDesign design = row->design;
+        // Radio buttons that follow each other on one parent are one group:
+        // Tab reaches the selected one, the arrow keys the others.
+        auto* radio = dynamic_cast<TRadioButton*>(row->control);
+        if (radio && previous && previous->parent == row->parent && dynamic_cast<TRadioButton*>(previous->control))
+            design.newGroup = false;
+        previous = row;
         if (const PlacedRow* parent = RowOf(rows, row->parent)) {
             design.left += parent->design.left;
             design.top += parent->design.top;
         }
         row->control->Create(form, ids[row->control], design);
-        if (auto* radio = dynamic_cast<TRadioButton*>(row->control)) groups[row->parent].push_back(radio);
+        if (radio) groups[row->parent].push_back(radio);
     }
     for (auto& [parent, group] : groups) {
         for (TRadioButton* radio : group) radio->SetGroup(group);
