@@ -5,8 +5,19 @@
 
 namespace tovaki {
 
+namespace {
+
+PixelLayout WithPaddedPalette(PixelLayout layout) {
+    for (std::size_t i = 0; i < layout.palette.size(); ++i)
+        layout.paddedPalette[i] = {layout.palette[i].b, layout.palette[i].g, layout.palette[i].r, 0};
+    return layout;
+}
+
+}  // namespace
+
 TBitmap::TBitmap(const PixelLayout& layout, PixelMemory pixels)
-    : data_(std::make_shared<const Data>(Data{layout, std::move(pixels), DecoderFor(layout.format)})) {}
+    : data_(std::make_shared<const Data>(
+          Data{WithPaddedPalette(layout), std::move(pixels), DecoderFor(layout.format)})) {}
 
 BitmapFormat TBitmap::Format() const noexcept {
     return data_ ? data_->layout.format : BitmapFormat::Bgr24;

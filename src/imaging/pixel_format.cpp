@@ -41,9 +41,15 @@ void DecodeIndexed4(const PixelLayout& layout, const std::uint8_t* row, int x, i
         Put(out, layout.palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F]);
 }
 
+// The hot one (8-bit and decoded run-length bitmaps): each pixel but the
+// last is stored with one 4-byte copy whose fourth byte the next pixel
+// overwrites.
 void DecodeIndexed8(const PixelLayout& layout, const std::uint8_t* row, int x, int count,
                     std::uint8_t* out) {
-    for (int end = x + count; x < end; ++x) Put(out, layout.palette[row[x]]);
+    if (count <= 0) return;
+    const std::uint8_t* in = row + x;
+    for (int i = 0; i + 1 < count; ++i, out += 3) std::memcpy(out, layout.paddedPalette[in[i]].data(), 4);
+    Put(out, layout.palette[in[count - 1]]);
 }
 
 void DecodeMasked16(const PixelLayout& layout, const std::uint8_t* row, int x, int count,

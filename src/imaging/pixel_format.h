@@ -59,6 +59,10 @@ struct PixelLayout {
     bool topDown = false;    // rows stored top row first
     // Always 256 entries: indices beyond the file's table give black.
     std::array<Bgr, 256> palette{};
+    // The palette again, each colour padded to 4 bytes so that a row
+    // routine can store a pixel with one 4-byte copy. Made from palette
+    // when the bitmap is made.
+    std::array<std::array<std::uint8_t, 4>, 256> paddedPalette{};
     ChannelMask red, green, blue;
 };
 
