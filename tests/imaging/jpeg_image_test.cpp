@@ -19,6 +19,10 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tovaki::test {
 namespace {
 
@@ -282,6 +286,21 @@ TEST_F(JpegFile, MissingFolderFailsWithThePath) {
         EXPECT_EQ(error.Message(), "ﾌｧｲﾙ " + path + " を作成できません");
     }
 }
+
+#ifdef _WIN32
+// Another handle without sharing stands for another program using the file.
+TEST_F(JpegFile, FileInUseCannotBeCreated) {
+    std::string path = folder.Path("busy.jpg");
+    WriteFile(path, {1, 2, 3});
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    TJPEGImage jpeg;
+    jpeg.Assign(MakeBitmap24(2, 2, PhotoLike));
+    EXPECT_THROW(jpeg.SaveToFile(path), EFCreateError);
+    CloseHandle(held);
+    EXPECT_EQ(ReadWholeFile(path), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+#endif
 
 }  // namespace
 }  // namespace tovaki::test
