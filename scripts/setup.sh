@@ -97,12 +97,18 @@ gtest_for() {
 wine_prefix() {
     # shellcheck source=wine-env.sh
     . "$root/scripts/wine-env.sh"
-    [ -f "$WINEPREFIX/.tovaki-ready" ] && return
-    step "creating the Wine prefix (Japanese locale and fonts)"
-    rm -rf "$WINEPREFIX"
-    wineboot -i >>"$log" 2>&1
-    # Japanese names the program's texts ask for, drawn with the IPA fonts.
-    local reg="$deps/fonts.reg"
+    if [ ! -f "$WINEPREFIX/.tovaki-ready" ]; then
+        step "creating the Wine prefix (Japanese locale and fonts)"
+        rm -rf "$WINEPREFIX"
+        wineboot -i >>"$log" 2>&1
+        wineserver -w
+        touch "$WINEPREFIX/.tovaki-ready"
+    fi
+    # Japanese font names the program asks for, drawn with the IPA fonts; and
+    # a virtual desktop, in which windows get title bars and Wine manages
+    # activation itself instead of waiting on an X server without a window
+    # manager (two seconds at every closed dialog otherwise).
+    local reg="$deps/prefix.reg"
     cat >"$reg" <<'REG'
 REGEDIT4
 
@@ -115,12 +121,19 @@ REGEDIT4
 "MS Shell Dlg"="IPAPGothic"
 "MS Shell Dlg 2"="IPAPGothic"
 "Tahoma"="IPAPGothic"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1280x1024"
 REG
+    cmp -s "$reg" "$WINEPREFIX/.tovaki-prefix.reg" && return
+    step "applying the Wine prefix settings"
     # regedit reads a .reg file in the ANSI code page.
     iconv -f UTF-8 -t CP932 "$reg" >"$reg.932"
     wine regedit "$reg.932" >>"$log" 2>&1
-    wineserver -w
-    touch "$WINEPREFIX/.tovaki-ready"
+    cp "$reg" "$WINEPREFIX/.tovaki-prefix.reg"
 }
 
 install_packages

@@ -15,7 +15,9 @@ constexpr int kDesignPixelsPerInch = 120;
 constexpr int kDesignFontHeight = -15;
 
 // A fixed dialog frame with a close box, and no minimise or maximise box.
-constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+// No WS_CLIPCHILDREN: a group box paints only its frame, and the form must
+// paint the face inside it.
+constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
@@ -58,24 +60,26 @@ HFONT CreateFormFont(int& textHeight) {
     return font;
 }
 
+struct DisabledWindows {
+    HWND except;
+    std::vector<HWND> windows;
+};
+
+// A named callback: a lambda has no stdcall conversion on 32-bit Windows.
+BOOL CALLBACK DisableIfOther(HWND window, LPARAM parameter) {
+    auto* disabled = reinterpret_cast<DisabledWindows*>(parameter);
+    if (window != disabled->except && IsWindowVisible(window) && IsWindowEnabled(window)) {
+        EnableWindow(window, FALSE);
+        disabled->windows.push_back(window);
+    }
+    return TRUE;
+}
+
 // The program's other top-level windows, disabled while a modal form is up.
 std::vector<HWND> DisableOtherWindows(HWND except) {
-    struct Collect {
-        HWND except;
-        std::vector<HWND> disabled;
-    } collect{except, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* c = reinterpret_cast<Collect*>(parameter);
-            if (window != c->except && IsWindowVisible(window) && IsWindowEnabled(window)) {
-                EnableWindow(window, FALSE);
-                c->disabled.push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&collect));
-    return collect.disabled;
+    DisabledWindows disabled{except, {}};
+    EnumThreadWindows(GetCurrentThreadId(), DisableIfOther, reinterpret_cast<LPARAM>(&disabled));
+    return disabled.windows;
 }
 
 }  // namespace
@@ -218,6 +222,14 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // button of ours is a cancel button, so it does nothing.
         if (TFormChild* child = ChildOf(reinterpret_cast<HWND>(lParam))) child->Notify(HIWORD(wParam));
         return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        // Labels, buttons and read-only edit boxes on the dialog's face.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
     case WM_HSCROLL:
     case WM_VSCROLL:
         if (TFormChild* child = ChildOf(reinterpret_cast<HWND>(lParam))) child->Scrolled(LOWORD(wParam));

@@ -112,6 +112,7 @@ void Layout(HWND dialog, Request& request) {
     const int height = frame.bottom - frame.top;
     SetWindowPos(dialog, HWND_TOP, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, 0);
+    SendMessageA(dialog, DM_SETDEFID, buttons.front().id, 0);
     SetFocus(GetDlgItem(dialog, buttons.front().id));
 }
 

@@ -1,0 +1,78 @@
+#include "app/startup.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/convert.h"
+#include "platform/application.h"
+#include "settings/settings.h"
+#include "ui/save_form.h"
+#include "ui/settei.h"
+
+namespace tovaki {
+namespace {
+
+// The shell may hand the opening of the JPEG to extensions that need COM on
+// this thread.
+class ComApartment {
+public:
+    ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ~ComApartment() {
+        if (ok_) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool ok_;
+};
+
+// The dialogs live from their creation until the process ends.
+struct Forms {
+    Forms() {
+        CreateSettei();
+        CreateSaveForm();
+    }
+    ~Forms() {
+        FreeSaveForm();
+        FreeSettei();
+    }
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
+};
+
+}  // namespace
+
+bool IsExistingFile(const std::string& path) {
+    // GetFileAttributes takes no wildcards, so "*.bmp" names nothing.
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int Startup(const char* commandLine) {
+    ComApartment com;
+    try {
+        Application().Initialize();
+        Application().SetTitle("Tovaki");
+        Forms forms;
+        const TConversionSettings runSettings = LoadSettings();
+
+        const std::vector<std::string> arguments = SplitCommandLine(commandLine);
+        if (arguments.size() > 1 && IsExistingFile(arguments[1])) {
+            ConvertBitmap(arguments[1], runSettings, Settei().Image1.Picture());
+        } else {
+            Application().Run();
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        ShowStartupError(error);
+    } catch (...) {
+        ShowStartupError(std::exception());
+    }
+    return 1;
+}
+
+}  // namespace tovaki
