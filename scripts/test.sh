@@ -50,16 +50,18 @@ wine wineboot >/dev/null 2>&1
 
 failed=0
 run_suite() {
-    local name=$1 dir=$2 log="build/$1-tests.log"
+    local name=$1 dir=$2 jobs=$3 log="build/$1-tests.log"
     say "running the $name suite"
-    if ! ctest --test-dir "$dir" -j1 --output-on-failure >"$log" 2>&1; then
+    if ! ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$log" 2>&1; then
         failed=1
         grep -E '\*\*\*Failed|Failed|Timeout|Exception' "$log" | head -n 40 || true
     fi
     tail -n 1 "$log" | sed "s/^/test: $name: /" || true
 }
-run_suite native build/native
-run_suite windows build/win64
+# The Windows tests share one prefix (its registry, its Windows folder), so
+# they run one at a time.
+run_suite native build/native 2
+run_suite windows build/win64 1
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
     say "fuzzing briefly"
