@@ -6,7 +6,7 @@
 #include "imaging/bmp_reader.h"
 #include "imaging/file.h"
 #include "imaging/messages.h"
-#include "imaging/path_extension.h"
+#include "platform/path.h"
 #include "platform/errors.h"
 
 namespace tovaki {
@@ -36,7 +36,7 @@ constexpr std::array<Registration, 6> kFormats{{
 }
 
 GraphicClass ClassFor(const std::string& extension) {
-    const std::string lower = LowerAscii(extension);
+    const std::string lower = AsciiLower(extension);
     // Searched from the last entry, so that a later registration wins.
     for (auto it = kFormats.rbegin(); it != kFormats.rend(); ++it)
         if (it->extension == lower) return it->graphic;
@@ -46,7 +46,9 @@ GraphicClass ClassFor(const std::string& extension) {
 }  // namespace
 
 void TPicture::LoadFromFile(const std::string& path) {
-    const std::string extension = ExtensionOf(path);
+    // The extension without its dot, in the letter case of the path.
+    std::string extension = ExtractFileExt(path);
+    if (!extension.empty()) extension.erase(0, 1);
     // The conversion only ever loads bitmaps; the other registered classes
     // have no reader here and report their format as not handled.
     if (ClassFor(extension) != GraphicClass::Bitmap) ThrowUnknownExtension(extension);

@@ -7,7 +7,6 @@
 
 #include "bmp_builder.h"
 #include "temp_folder.h"
-#include "imaging/path_extension.h"
 #include "imaging/picture.h"
 #include "platform/errors.h"
 
@@ -95,27 +94,6 @@ TEST_F(Picture, FileOpenElsewhereCannotBeOpened) {
     picture.LoadFromFile(path);
 }
 #endif
-
-struct ExtensionCase {
-    std::string path, extension;
-};
-
-// Test names and failure reports show the case by its name.
-void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.path; }
-
-class Extension : public ::testing::TestWithParam<ExtensionCase> {};
-
-TEST_P(Extension, IsTheTextAfterTheLastDotOfTheName) {
-    EXPECT_EQ(ExtensionOf(GetParam().path), GetParam().extension);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths, Extension,
-    ::testing::Values(ExtensionCase{"C:\\dir\\x.BMP", "BMP"}, ExtensionCase{"C:\\a.b\\name", ""},
-                      ExtensionCase{"C:name.tar.gz", "gz"}, ExtensionCase{"noext", ""},
-                      ExtensionCase{"/tmp/a.d/b", ""},
-                      // 表 is 0x95 0x5C: its second byte is no separator.
-                      ExtensionCase{"C:\\x.\x95\x5C", "\x95\x5C"}, ExtensionCase{"C:\\\x95\x5C.bmp", "bmp"}));
 
 }  // namespace
 }  // namespace tovaki::test
