@@ -45,6 +45,8 @@ public:
     // Closes now and reports a failed close as EWriteError (a delayed write
     // error surfaces here); the destructor closes silently.
     void Close();
+    // Closes now, ignoring any error: for a file that is being given up.
+    void Discard() noexcept { handle_.Reset(); }
 
 private:
     explicit File(detail::FileHandleTraits::Handle handle) : handle_(handle) {}

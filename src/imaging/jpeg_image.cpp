@@ -1,6 +1,7 @@
 #include "imaging/jpeg_image.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "imaging/file.h"
 #include "imaging/jpeg_compressor.h"
@@ -24,11 +25,38 @@ void TJPEGImage::Compress() {
     compressed_ = true;
 }
 
+namespace {
+
+// A file being written: unless it is kept, it is closed and removed, so that
+// a write that falls short leaves no truncated JPEG behind.
+class NewFile {
+public:
+    explicit NewFile(const std::string& path) : path_(path), file_(File::CreateAnew(path)) {}
+    ~NewFile() {
+        if (kept_) return;
+        file_.Discard();
+        std::remove(path_.c_str());
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    File& Get() { return file_; }
+    void Keep() { kept_ = true; }
+
+private:
+    const std::string& path_;
+    File file_;
+    bool kept_ = false;
+};
+
+}  // namespace
+
 void TJPEGImage::SaveToFile(const std::string& path) {
     if (!compressed_) Compress();
-    File file = File::CreateAnew(path);
-    file.Write(data_.data(), data_.size());
-    file.Close();
+    NewFile file(path);
+    file.Get().Write(data_.data(), data_.size());
+    file.Get().Close();
+    file.Keep();
 }
 
 }  // namespace tovaki

@@ -2,11 +2,17 @@
 // limits and its files.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "bitmap_factory.h"
 #include "jpeg_probe.h"
@@ -286,6 +292,38 @@ TEST_F(JpegFile, MissingFolderFailsWithThePath) {
         EXPECT_EQ(error.Message(), "ﾌｧｲﾙ " + path + " を作成できません");
     }
 }
+
+#ifndef _WIN32
+// A file-size limit stands for a full disk: the write falls short, and no
+// truncated JPEG is left behind.
+TEST_F(JpegFile, ShortWriteFailsAndLeavesNoFile) {
+    std::string path = folder.Path("full.jpg");
+    WriteFile(path, std::vector<std::uint8_t>(10, 0xAB));
+    TJPEGImage jpeg;
+    jpeg.Assign(MakeBitmap24(64, 64, PhotoLike));
+    jpeg.Compress();
+    ASSERT_GT(jpeg.Data().size(), 1000u);
+
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool raised = false;
+    try {
+        jpeg.SaveToFile(path);
+    } catch (const EWriteError& error) {
+        raised = true;
+        EXPECT_EQ(error.Message(), "ｽﾄﾘｰﾑへの書き込みｴﾗｰ");
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(raised);
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+#endif
 
 #ifdef _WIN32
 // Another handle without sharing stands for another program using the file.
