@@ -45,6 +45,19 @@ DWORD TLabel::Style(const ControlDesign& design) const {
     return SS_NOPREFIX | (design.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
 }
 
+void TLabel::Configure(const ControlDesign& design) {
+    if (design.wordWrap) return;
+    HDC dc = GetDC(handle_);
+    HGDIOBJ old = SelectObject(dc, form_->Font());
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, design.text, lstrlenA(design.text), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(handle_, dc);
+    RECT bounds{};
+    GetClientRect(handle_, &bounds);
+    if (extent.cx > bounds.right) SetWindowPos(handle_, nullptr, 0, 0, extent.cx, bounds.bottom, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 void TButton::Configure(const ControlDesign& design) {
     if (design.defaultButton) form_->SetDefaultButton(handle_);
 }

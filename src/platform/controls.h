@@ -90,10 +90,13 @@ protected:
     DWORD ExStyle() const override { return WS_EX_CLIENTEDGE; }
 };
 
+// A label without word wrap grows to the width of its text, so that a font
+// wider than the design's never cuts it.
 class TLabel : public TControl {
 protected:
     const char* WindowClass() const override { return "STATIC"; }
     DWORD Style(const ControlDesign& design) const override;
+    void Configure(const ControlDesign& design) override;
 };
 
 class TGroupBox : public TControl {
