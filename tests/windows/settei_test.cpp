@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <commdlg.h>
+#include <dlgs.h>
+
 #include "dialog_test_util.h"
+#include "platform/win_handles.h"
 #include "test_registry_util.h"
 #include "ui/save_form.h"
 
@@ -333,6 +337,64 @@ TEST_F(SetteiTest, FolderDialogOkSetsTheFolderAndCancelKeepsIt) {
                          })});
     EXPECT_EQ(form.Edit2.Text(), "D:\\kept");
     EXPECT_TRUE(form.RadioButton2.Checked());
+}
+
+// The system's file-open dialog of this thread, or nullptr.
+HWND FindOpenDialog() {
+    for (HWND window : test::VisibleWindows()) {
+        if (test::ClassName(window) == "#32770" && test::WindowText(window) != "Tovaki") return window;
+    }
+    return nullptr;
+}
+
+// Types a name into the file-open dialog and confirms it, recording what
+// the dialog offered first.
+ModalScript::Step ChooseFile(const std::string& name, std::string& offered) {
+    return [name, &offered] {
+        HWND dialog = FindOpenDialog();
+        if (!dialog) return false;
+        HWND box = GetDlgItem(dialog, cmb13);
+        if (!box) box = GetDlgItem(dialog, edt1);
+        offered = test::WindowText(box);
+        SetWindowTextA(box, name.c_str());
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return true;
+    };
+}
+
+ModalScript::Step CancelFile() {
+    return [] {
+        HWND dialog = FindOpenDialog();
+        if (!dialog) return false;
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return true;
+    };
+}
+
+// A program typed without its extension gets the default one (the system's
+// dialog adds it for a file that exists with it), the file chosen last is
+// offered at the next opening, and a cancel changes nothing.
+TEST_F(SetteiTest, ProgramChosenInTheOpenDialog) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    char full[MAX_PATH] = {};
+    GetLongPathNameA(temp, full, sizeof full);
+    const std::string viewer = std::string(full) + "tovaki_viewer";
+    FileHandle(NullIfInvalid(CreateFileA((viewer + ".exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)));
+    TSettei& form = Open();
+    std::string offered = "(not asked)";
+
+    Click(form.Button2, {ChooseFile(viewer, offered)});
+    EXPECT_EQ(offered, "");
+    EXPECT_EQ(form.Edit3.Text(), viewer + ".exe");
+    EXPECT_FALSE(form.CheckBox1.Checked());
+
+    form.Edit3.SetText("typed.exe");
+    Click(form.Button2, {CancelFile()});
+    EXPECT_EQ(form.Edit3.Text(), "typed.exe");
+    Click(form.Button2, {ChooseFile(viewer + ".exe", offered)});
+    EXPECT_NE(offered.find("tovaki_viewer.exe"), std::string::npos) << offered;
+    DeleteFileA((viewer + ".exe").c_str());
 }
 
 }  // namespace
