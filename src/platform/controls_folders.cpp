@@ -149,7 +149,14 @@ std::string TDirectoryListBox::DirectoryOnDrive(char drive) const {
 }
 
 void TDirectoryListBox::Fill() {
-    Show(FolderChain(directory_), SubfolderNames(directory_));
+    // A start folder removed since the list was made still shows its path,
+    // so that the user can go up from it.
+    std::vector<std::string> subfolders;
+    try {
+        subfolders = SubfolderNames(directory_);
+    } catch (const EInOutError&) {
+    }
+    Show(FolderChain(directory_), subfolders);
     filled_ = true;
 }
 

@@ -121,7 +121,18 @@ void TForm::Show() {
 }
 
 int TForm::ShowModal() {
-    std::vector<HWND> disabled = DisableOtherWindows(handle_);
+    // The other windows come back, and the form leaves its modal state, also
+    // when showing it fails.
+    struct ModalState {
+        TForm& form;
+        std::vector<HWND> disabled;
+        ~ModalState() {
+            // Enable the others before hiding, so that activation returns to them.
+            for (HWND window : disabled) EnableWindow(window, TRUE);
+            ShowWindow(form.handle_, SW_HIDE);
+            form.modal_ = false;
+        }
+    } state{*this, DisableOtherWindows(handle_)};
     modal_ = true;
     modalResult_ = mrNone;
     Show();
@@ -138,10 +149,6 @@ int TForm::ShowModal() {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    // Enable the others before hiding, so that activation returns to them.
-    for (HWND window : disabled) EnableWindow(window, TRUE);
-    ShowWindow(handle_, SW_HIDE);
-    modal_ = false;
     return modalResult_;
 }
 

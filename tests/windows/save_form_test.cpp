@@ -187,6 +187,19 @@ TEST_F(SaveFormTest, FolderThatCannotBeEnteredIsReportedAndNothingChanges) {
     EXPECT_TRUE(form_->Visible());
 }
 
+// The dialog still opens, on the removed folder's path, from which the user
+// can go up.
+TEST_F(SaveFormTest, StartFolderRemovedBeforeTheFirstOpeningStillOpens) {
+    ASSERT_TRUE(SetCurrentDirectoryA(Path("gamma").c_str()));
+    form_ = std::make_unique<TSaveForm>();
+    SetCurrentDirectoryA(previous_.c_str());
+    RemoveDirectoryA(Path("gamma").c_str());
+
+    EXPECT_EQ(ShowModal({Do([this] { DoubleClick(root_.substr(root_.rfind('\\') + 1)); }), Press(form_->Button1)}),
+              mrOk);
+    EXPECT_EQ(form_->Edit1.Text(), root_);
+}
+
 // Modal results, and what Edit1 holds when the dialog closes.
 struct CloseCase {
     const char* name;
