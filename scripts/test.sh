@@ -54,9 +54,9 @@ run_suite() {
     say "running the $name suite"
     if ! ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$log" 2>&1; then
         failed=1
-        grep -E '\*\*\*Failed|Failed|Timeout|Exception' "$log" | head -n 40 || true
+        grep -a -E '\*\*\*Failed|\(Failed\)|Timeout|Exception' "$log" | head -n 40 || true
     fi
-    tail -n 1 "$log" | sed "s/^/test: $name: /" || true
+    grep -a -E 'tests passed' "$log" | sed "s/^/test: $name: /" || true
 }
 # The Windows tests share one prefix (its registry, its Windows folder), so
 # they run one at a time.
@@ -69,7 +69,7 @@ if [ -x "$root/scripts/fuzz.sh" ]; then
 fi
 
 # One summary over both suites, from ctest's own counts.
-sum() { grep -hoE "$1" build/native-tests.log build/windows-tests.log | awk '{ s += $'"$2"' } END { print s + 0 }'; }
+sum() { grep -a -hoE "$1" build/native-tests.log build/windows-tests.log | awk '{ s += $'"$2"' } END { print s + 0 }'; }
 total=$(sum 'out of [0-9]+' 3)
 bad=$(sum '[0-9]+ tests failed' 1)
 printf '%d passed, %d failed\n' "$((total - bad))" "$bad"
