@@ -43,7 +43,7 @@ if [ -z "${DISPLAY:-}" ]; then
     done
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
 fi
-wineserver -p
+wineserver -p 2>/dev/null || true  # one may already be running
 # Wine's own services and desktop start now, with their output away from
 # ctest's pipes, which would otherwise stay open behind the first test.
 wine wineboot >/dev/null 2>&1
