@@ -1,10 +1,11 @@
 // Conversion runs end to end: Tovaki.exe started on a bitmap as the shell
 // starts it, its boxes read and answered, the JPEG and the opened program
-// checked. Disabled until the conversion job is in the program.
+// checked.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,6 @@
 #include "driver.h"
 #include "jpg_association.h"
 #include "platform/path.h"
-#include "platform/win_handles.h"
 #include "recorder_log.h"
 #include "settings_file.h"
 #include "test_files.h"
@@ -108,7 +108,7 @@ protected:
     JpgAssociation association_{RecorderExe()};
 };
 
-TEST_F(ConversionTest, DISABLED_ShortPathGivesLongNamedJpegNextToItReportedAndOpened) {
+TEST_F(ConversionTest, ShortPathGivesLongNamedJpegNextToItReportedAndOpened) {
     const std::string folder = folder_.MakeFolder("写真一覧表");
     const std::string bitmap = MakeBitmap(folder + "\\My Picture.bmp");
     const std::string jpeg = folder + "\\My Picture.jpg";
@@ -121,8 +121,9 @@ TEST_F(ConversionTest, DISABLED_ShortPathGivesLongNamedJpegNextToItReportedAndOp
     EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{jpeg});
 }
 
-TEST_F(ConversionTest, DISABLED_OutputNameTakesJpgWhateverTheExtensionsCase) {
+TEST_F(ConversionTest, OutputNameTakesJpgWhateverTheExtensionsCase) {
     const std::string folder = folder_.MakeFolder("a.bmp");
+    std::vector<std::string> opened;
     for (const char* name : {"x.BMP", "y.Bmp"}) {
         const std::string bitmap = MakeBitmap(folder + "\\" + name);
         const std::string jpeg = RemoveFileExt(bitmap) + ".jpg";
@@ -130,10 +131,15 @@ TEST_F(ConversionTest, DISABLED_OutputNameTakesJpgWhateverTheExtensionsCase) {
         ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(jpeg), "OK"));
         ExpectExit(*tovaki, 0);
         EXPECT_TRUE(IsJpeg(jpeg)) << jpeg;
+        opened.push_back(jpeg);
     }
+    // The two recorders run on their own and may log in either order.
+    std::vector<std::string> files = OpenedFiles(2);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, opened);
 }
 
-TEST_F(ConversionTest, DISABLED_SaveToFolderTakesTheJpeg) {
+TEST_F(ConversionTest, SaveToFolderTakesTheJpeg) {
     const std::string out = folder_.MakeFolder("out put");
     settings_.Write(kSaveTo, out + "\\");
     const std::string bitmap = MakeBitmap(folder_.Path("picture.bmp"));
@@ -143,18 +149,20 @@ TEST_F(ConversionTest, DISABLED_SaveToFolderTakesTheJpeg) {
     ExpectExit(*tovaki, 0);
     EXPECT_TRUE(IsJpeg(out + "\\picture.jpg"));
     EXPECT_FALSE(FileExists(folder_.Path("picture.jpg")));
+    EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{out + "\\picture.jpg"});
 }
 
-TEST_F(ConversionTest, DISABLED_ExistingJpegIsReplacedWithoutQuestion) {
+TEST_F(ConversionTest, ExistingJpegIsReplacedWithoutQuestion) {
     const std::string bitmap = MakeBitmap(folder_.Path("x.bmp"));
     WriteFileBytes(folder_.Path("x.jpg"), {'o', 'l', 'd'});
     auto tovaki = Convert(bitmap);
     ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(folder_.Path("x.jpg")), "OK"));
     ExpectExit(*tovaki, 0);
     EXPECT_TRUE(IsJpeg(folder_.Path("x.jpg")));
+    EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{folder_.Path("x.jpg")});
 }
 
-TEST_F(ConversionTest, DISABLED_BitmapAtDriveRootIsReportedWithTheRootsBackslash) {
+TEST_F(ConversionTest, BitmapAtDriveRootIsReportedWithTheRootsBackslash) {
     const std::string name = "tovaki e2e " + std::to_string(GetCurrentProcessId());
     const std::string bitmap = "C:\\" + name + ".bmp";
     const std::string jpeg = "C:\\" + name + ".jpg";
@@ -164,9 +172,10 @@ TEST_F(ConversionTest, DISABLED_BitmapAtDriveRootIsReportedWithTheRootsBackslash
     ExpectBoxAndPress(*tovaki, {"情報", name + ".jpgをC:\\に保存しました。", kOk, "OK"}, "OK");
     ExpectExit(*tovaki, 0);
     EXPECT_TRUE(IsJpeg(jpeg));
+    EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{jpeg});
 }
 
-TEST_F(ConversionTest, DISABLED_OtherExtensionIsRefusedAndNothingElseHappens) {
+TEST_F(ConversionTest, OtherExtensionIsRefusedAndNothingElseHappens) {
     const std::string text = MakeBitmap(folder_.Path("x.txt"));
     auto tovaki = Convert(text);
     ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, kWrongExtension, "OK"));
@@ -175,7 +184,7 @@ TEST_F(ConversionTest, DISABLED_OtherExtensionIsRefusedAndNothingElseHappens) {
     EXPECT_TRUE(OpenedFiles(0).empty());
 }
 
-TEST_F(ConversionTest, DISABLED_OpenWithProgramGetsTheJpegAsOneArgument) {
+TEST_F(ConversionTest, OpenWithProgramGetsTheJpegAsOneArgument) {
     settings_.Write(kOpenWith, RecorderExe());
     const std::string bitmap = MakeBitmap(folder_.Path("with spaces in name.bmp"));
     const std::string jpeg = folder_.Path("with spaces in name.jpg");
@@ -199,7 +208,7 @@ void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
 
 class DeleteOriginalTest : public ConversionTest, public testing::WithParamInterface<DeleteCase> {};
 
-TEST_P(DeleteOriginalTest, DISABLED_OnlyYesDeletesTheBitmapAndTheReportFollows) {
+TEST_P(DeleteOriginalTest, OnlyYesDeletesTheBitmapAndTheReportFollows) {
     settings_.Write(kDeleteOriginal, "1");
     const std::string bitmap = MakeBitmap(folder_.Path("delete me.bmp"));
     const std::string jpeg = folder_.Path("delete me.jpg");
@@ -230,24 +239,21 @@ INSTANTIATE_TEST_SUITE_P(Answers, DeleteOriginalTest,
                          }),
                          [](const testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ConversionTest, DISABLED_RefusedDeletionIsReportedAndTheRunGoesOn) {
+TEST_F(ConversionTest, RefusedDeletionIsReportedAndTheRunGoesOn) {
     settings_.Write(kDeleteOriginal, "1");
-    const std::string bitmap = MakeBitmap(folder_.Path("busy.bmp"));
-    // Readable by the program, but not deletable while held.
-    FileHandle held(NullIfInvalid(
-        CreateFileA(bitmap.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
-    ASSERT_TRUE(held);
+    const std::string bitmap = MakeBitmap(folder_.Path("write protected.bmp"));
+    ASSERT_TRUE(SetFileAttributesA(bitmap.c_str(), FILE_ATTRIBUTE_READONLY));
 
     auto tovaki = Convert(bitmap);
     ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, DeleteQuestion(bitmap), "はい(&Y)"));
     ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, DeleteRefused(bitmap), "OK"));
-    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(folder_.Path("busy.jpg")), "OK"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(folder_.Path("write protected.jpg")), "OK"));
     ExpectExit(*tovaki, 0);
     EXPECT_TRUE(FileExists(bitmap));
-    EXPECT_EQ(OpenedFiles(1).size(), 1u);
+    EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{folder_.Path("write protected.jpg")});
 }
 
-TEST_F(ConversionTest, DISABLED_JpegThatCannotBeCreatedEndsInTheErrorReportWithNothingMore) {
+TEST_F(ConversionTest, JpegThatCannotBeCreatedEndsInTheErrorReportWithNothingMore) {
     settings_.Write(kDeleteOriginal, "1");
     const std::string missing = folder_.Path("no such folder") + "\\";
     settings_.Write(kSaveTo, missing);

@@ -99,13 +99,6 @@ TEST(DriverTest, FindsWindowByCaptionAndKillsAProgramThatHangs) {
     EXPECT_TRUE(helper.WaitForExit(0));
 }
 
-// Until start-up lands, Tovaki.exe ends at once with exit code 0.
-TEST(TovakiExeTest, StartsAndEndsWithoutWindow) {
-    Program tovaki(TovakiExe(), "");
-    EXPECT_FALSE(tovaki.NextBox());
-    EXPECT_EQ(tovaki.WaitForExit(), 0u);
-}
-
 TEST(RecorderTest, LogsCommandLineAndArguments) {
     TempFolder folder;
     RecorderLog log(folder.Path("recorder.log"));

@@ -50,8 +50,14 @@ TempFolder::TempFolder(const std::string& hint) {
     Check(length > 0 && length < sizeof longTemp, "GetLongPathNameA");
     path_ = std::string(longTemp, length);
     if (path_.back() == '\\') path_.pop_back();
-    path_ += "\\" + hint + " " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    Check(CreateDirectoryA(path_.c_str(), nullptr), "CreateDirectoryA " + path_);
+    const std::string base = path_ + "\\" + hint + " " + std::to_string(GetCurrentProcessId()) + "-";
+    // Wine gives out process ids again after a restart: a name may be taken
+    // by a folder a killed run left behind.
+    for (;;) {
+        path_ = base + std::to_string(++counter);
+        if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+        Check(GetLastError() == ERROR_ALREADY_EXISTS, "CreateDirectoryA " + path_);
+    }
 }
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
