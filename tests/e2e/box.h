@@ -10,7 +10,8 @@
 
 namespace tovaki::e2e {
 
-// Milliseconds. (<chrono> cannot be compiled for code page 932 literals.)
+// Milliseconds, as the system takes them. (<chrono> does not compile with
+// -fexec-charset=CP932: its "µs" suffix has no Shift-JIS form.)
 using Timeout = DWORD;
 
 // Long enough for a cold start under Wine; short enough that a program that

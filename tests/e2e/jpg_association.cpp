@@ -53,8 +53,9 @@ JpgAssociation::JpgAssociation(const std::string& programPath) {
     SetDefaultValue(CreateKey(kExtension), kTestClass);
 }
 
+JpgAssociation::TestClass::~TestClass() { RegDeleteTreeA(HKEY_CLASSES_ROOT, kTestClass); }
+
 JpgAssociation::~JpgAssociation() {
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, kTestClass);
     if (!extensionKeyExisted_) {
         RegDeleteTreeA(HKEY_CLASSES_ROOT, kExtension);
         return;

@@ -17,6 +17,13 @@ public:
     JpgAssociation& operator=(const JpgAssociation&) = delete;
 
 private:
+    // Removes the class of ours, also when the constructor fails after
+    // making it.
+    struct TestClass {
+        ~TestClass();
+    };
+
+    TestClass testClass_;
     bool extensionKeyExisted_ = false;
     std::optional<std::string> previousClass_;
 };
