@@ -8,12 +8,10 @@ cmake --preset win64 >"$root/build/configure-win64.log" 2>&1 || { cat "$root/bui
 cmake --build "$root/build/win64" --target Tovaki >/dev/null
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
-if [ -z "${DISPLAY:-}" ]; then
-    echo "run: no DISPLAY; starting a virtual one on :99 (windows are not visible)" >&2
-    Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    export DISPLAY=:99
-    sleep 1
-fi
+[ -n "${DISPLAY:-}" ] || echo "run: no DISPLAY; the windows go to a virtual one nobody sees" >&2
+# shellcheck source=display.sh
+. "$root/scripts/display.sh"
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
 args=()
 # A Linux path is handed over as the Windows path Wine gives it.
 [ $# -ge 1 ] && args+=("$(winepath -w "$1" 2>/dev/null)")

@@ -33,17 +33,8 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -finput-charset=UTF-8 -fexec-charset
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
 
-xvfb_pid=
-if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 90 130); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        break
-    done
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
-fi
+# shellcheck source=display.sh
+. "$root/scripts/display.sh"
 wineserver -p 2>/dev/null || true  # already running is fine
 
 # What the run changes in the prefix, put back on every way out.
