@@ -1,5 +1,7 @@
 #include "test_files.h"
 
+#include "../common/remove_tree.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -13,25 +15,6 @@ namespace {
 
 void Check(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error(what + ", error " + std::to_string(GetLastError()));
-}
-
-void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA entry;
-    FindHandle search(NullIfInvalid(FindFirstFileA((path + "\\*").c_str(), &entry)));
-    for (bool more = search.Valid(); more; more = FindNextFileA(search.Get(), &entry)) {
-        std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string child = path + "\\" + name;
-        // Read-only, hidden or system entries would refuse deletion.
-        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            RemoveTree(child);
-        } else {
-            DeleteFileA(child.c_str());
-        }
-    }
-    search.Reset();
-    RemoveDirectoryA(path.c_str());
 }
 
 void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size) {
@@ -60,7 +43,7 @@ TempFolder::TempFolder(const std::string& hint) {
     }
 }
 
-TempFolder::~TempFolder() { RemoveTree(path_); }
+TempFolder::~TempFolder() { test::RemoveTree(path_); }
 
 std::string TempFolder::MakeFolder(const std::string& name) const {
     std::string folder = Path(name);

@@ -1,5 +1,7 @@
 #include "app/long_path.h"
 
+#include "../common/remove_tree.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -46,7 +48,7 @@ protected:
         HideFromListings(root_ + "\\Hidden Folder");
     }
 
-    static void TearDownTestSuite() { RemoveTree(root_); }
+    static void TearDownTestSuite() { test::RemoveTree(root_); }
 
     static void MakeFolder(const std::string& path) {
         ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
@@ -63,24 +65,6 @@ protected:
         DWORD hidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
         ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes | hidden)) << path;
         ASSERT_EQ(GetFileAttributesA(path.c_str()) & hidden, hidden) << path;
-    }
-
-    static void RemoveTree(const std::string& path) {
-        WIN32_FIND_DATAA entry;
-        FindHandle search(NullIfInvalid(FindFirstFileA((path + "\\*").c_str(), &entry)));
-        for (bool more = search.Valid(); more; more = FindNextFileA(search.Get(), &entry)) {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "\\" + name;
-            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(child);
-            } else {
-                DeleteFileA(child.c_str());
-            }
-        }
-        search.Reset();
-        RemoveDirectoryA(path.c_str());
     }
 
     static std::string ShortPath(const std::string& path) {
