@@ -26,15 +26,6 @@ protected:
     Registry registry_{HKEY_CURRENT_USER};
 };
 
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ERegistryException& e) {
-        return e.Message();
-    }
-    return "(no ERegistryException)";
-}
-
 TEST(RegistryDefaults, RootIsClassesRootAndNoKeyIsOpen) {
     Registry registry;
     EXPECT_EQ(registry.RootKey(), HKEY_CLASSES_ROOT);
@@ -105,7 +96,7 @@ TEST_P(RegistryRead, DefaultValue) {
     if (c.error.empty())
         EXPECT_EQ(registry_.ReadString(""), c.text);
     else
-        EXPECT_EQ(MessageOf([&] { registry_.ReadString(""); }), c.error);
+        EXPECT_EQ(test::RegistryErrorOf([&] { registry_.ReadString(""); }), c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegistryRead, ::testing::ValuesIn(kReadCases),
@@ -114,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryRead, ::testing::ValuesIn(kReadCases),
 TEST_F(RegistryTest, TheErrorNamesTheValue) {
     SetRawValue(HKEY_CURRENT_USER, kScratch, "Count", REG_DWORD, {"\0\0\0\0", 4});
     ASSERT_TRUE(registry_.OpenKey(kScratch, true));
-    EXPECT_EQ(MessageOf([&] { registry_.ReadString("Count"); }),
+    EXPECT_EQ(test::RegistryErrorOf([&] { registry_.ReadString("Count"); }),
               "'Count' のﾃﾞｰﾀ型が不正です");
     registry_.CloseKey();
-    EXPECT_EQ(MessageOf([&] { registry_.WriteString("Count", "x"); }),
+    EXPECT_EQ(test::RegistryErrorOf([&] { registry_.WriteString("Count", "x"); }),
               "'Count' の設定に失敗しました");
 }
 
@@ -141,18 +132,18 @@ TEST_F(RegistryTest, WriteStoresTextWithItsNull) {
 }
 
 TEST_F(RegistryTest, WriteWithoutOpenKeyFails) {
-    EXPECT_EQ(MessageOf([&] { registry_.WriteString("", "x"); }), "'' の設定に失敗しました");
+    EXPECT_EQ(test::RegistryErrorOf([&] { registry_.WriteString("", "x"); }), "'' の設定に失敗しました");
     ASSERT_TRUE(registry_.OpenKey(kScratch, true));
     registry_.CloseKey();
     EXPECT_FALSE(registry_.HasOpenKey());
-    EXPECT_EQ(MessageOf([&] { registry_.WriteString("", "x"); }),
+    EXPECT_EQ(test::RegistryErrorOf([&] { registry_.WriteString("", "x"); }),
               "'' の設定に失敗しました");
     EXPECT_EQ(Dump(HKEY_CURRENT_USER, {kScratch}), std::vector<std::string>{kScratch});
 }
 
 TEST(RegistryMessages, AreShiftJisBytes) {
     Registry registry;
-    EXPECT_EQ(MessageOf([&] { registry.WriteString("", "x"); }),
+    EXPECT_EQ(test::RegistryErrorOf([&] { registry.WriteString("", "x"); }),
               "'' \x82\xCC\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5"
               "\x82\xBD");
 }

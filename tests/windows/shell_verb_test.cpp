@@ -55,15 +55,6 @@ bool FileExists(const std::string& ansiPath) {
     return GetFileAttributesW((L"\\\\?\\" + wide).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ERegistryException& e) {
-        return e.Message();
-    }
-    return "(no ERegistryException)";
-}
-
 class ShellVerbTest : public ::testing::Test {
 protected:
     // .bmp, bmpfile and the file class, each once.
@@ -258,7 +249,7 @@ class ShellVerbWrongType : public ShellVerbTest,
 TEST_P(ShellVerbWrongType, RaisesAndWritesNothing) {
     BmpDefault(GetParam().first, GetParam().second);
     const Lines before = State("bmpfile");
-    EXPECT_EQ(MessageOf([] { RegisterShellVerbFor(kProgram); }), "'' のﾃﾞｰﾀ型が不正です");
+    EXPECT_EQ(test::RegistryErrorOf([] { RegisterShellVerbFor(kProgram); }), "'' のﾃﾞｰﾀ型が不正です");
     EXPECT_EQ(State("bmpfile"), before);
 }
 
@@ -307,7 +298,7 @@ TEST_P(ShellVerbRefused, RaisesTheWriteError) {
     GetParam().arrange();
     test::ReadOnlyKey readOnly(HKEY_CLASSES_ROOT, GetParam().readOnlyKey);
     const Lines before = State(GetParam().fileClass);
-    EXPECT_EQ(MessageOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
+    EXPECT_EQ(test::RegistryErrorOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
     EXPECT_EQ(State(GetParam().fileClass), before);
 }
 
@@ -319,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellVerbRefused, ::testing::ValuesIn(kRefusedCa
 TEST_F(ShellVerbTest, WritesBeforeARefusalStay) {
     SetRawValue(HKEY_CLASSES_ROOT, "bmpfile\\shell\\Tovaki", "", REG_SZ, {"old\0", 4},
                 REG_OPTION_VOLATILE);
-    EXPECT_EQ(MessageOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
+    EXPECT_EQ(test::RegistryErrorOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
     EXPECT_EQ(State("bmpfile"),
               (Lines{".bmp", ValueLine(".bmp", "", REG_SZ, {"bmpfile\0", 8}), "bmpfile",
                      ValueLine("bmpfile", "", REG_SZ, std::string("ビットマップファイル") + '\0'),

@@ -6,12 +6,14 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/win_handles.h"
 
 namespace tovaki::test {
@@ -180,5 +182,15 @@ private:
     HKEY root_;
     std::string path_;
 };
+
+// The message of the registry error that the action raises.
+inline std::string RegistryErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ERegistryException& e) {
+        return e.Message();
+    }
+    return "(no ERegistryException)";
+}
 
 }  // namespace tovaki::test
