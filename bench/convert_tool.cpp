@@ -10,7 +10,7 @@
 
 #include "imaging/jpeg_image.h"
 #include "imaging/picture.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "imaging/bmp_reader.h"
 #include "imaging/jpeg_image.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "imaging/picture.h"
 #include "platform/application.h"
 #include "platform/message_dialog.h"
-#include "platform/path.h"
+#include "base/path.h"
 
 namespace tovaki {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mbcs.h"
-#include "platform/path.h"
+#include "base/mbcs.h"
+#include "base/path.h"
 #include "platform/win_handles.h"
 
 namespace tovaki {

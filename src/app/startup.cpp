@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "app/convert.h"
 #include "platform/application.h"
 #include "settings/settings.h"

@@ -7,10 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "imaging/byte_reader.h"
-#include "imaging/messages.h"
+#include "base/byte_reader.h"
+#include "base/messages.h"
 #include "imaging/rle_decoder.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace tovaki {
 

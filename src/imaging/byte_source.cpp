@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/file.h"
-#include "imaging/messages.h"
-#include "platform/errors.h"
+#include "base/file.h"
+#include "base/messages.h"
+#include "base/errors.h"
 
 namespace tovaki {
 

@@ -12,9 +12,9 @@
 #include <jerror.h>
 
 #include "imaging/jpeg_error_codes.h"
-#include "imaging/messages.h"
+#include "base/messages.h"
 #include "imaging/pixel_memory.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace tovaki {
 

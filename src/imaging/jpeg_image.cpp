@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "imaging/file.h"
+#include "base/file.h"
 #include "imaging/jpeg_compressor.h"
 
 namespace tovaki {

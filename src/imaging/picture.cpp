@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "imaging/bmp_reader.h"
-#include "imaging/file.h"
-#include "imaging/messages.h"
-#include "platform/path.h"
-#include "platform/errors.h"
+#include "base/file.h"
+#include "base/messages.h"
+#include "base/path.h"
+#include "base/errors.h"
 
 namespace tovaki {
 

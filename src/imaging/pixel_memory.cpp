@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 // Under AddressSanitizer every pixel memory comes from new[], where the
 // sanitizer watches its bounds.

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "platform/errors.h"
-#include "platform/path.h"
+#include "base/errors.h"
+#include "base/path.h"
 
 namespace tovaki {
 namespace {

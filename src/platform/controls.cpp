@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace tovaki {
 
@@ -47,12 +47,11 @@ DWORD TLabel::Style(const ControlDesign& design) const {
 
 void TLabel::Configure(const ControlDesign& design) {
     if (design.wordWrap) return;
-    HDC dc = GetDC(handle_);
-    HGDIOBJ old = SelectObject(dc, form_->Font());
     SIZE extent{};
-    GetTextExtentPoint32A(dc, design.text, lstrlenA(design.text), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(handle_, dc);
+    {
+        const WindowDC dc(handle_, form_->Font());
+        GetTextExtentPoint32A(dc.Get(), design.text, lstrlenA(design.text), &extent);
+    }
     RECT bounds{};
     GetClientRect(handle_, &bounds);
     if (extent.cx > bounds.right) SetWindowPos(handle_, nullptr, 0, 0, extent.cx, bounds.bottom, SWP_NOMOVE | SWP_NOZORDER);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "imaging/picture.h"
 #include "platform/form.h"
 
 namespace tovaki {
@@ -171,19 +170,6 @@ protected:
     DWORD Style(const ControlDesign&) const override;
     void Configure(const ControlDesign& design) override;
     void Scrolled(WORD request) override;
-};
-
-// A picture control that also holds the picture loaded into it.
-class TImage : public TControl {
-public:
-    TPicture& Picture() { return picture_; }
-
-protected:
-    const char* WindowClass() const override { return "STATIC"; }
-    DWORD Style(const ControlDesign&) const override { return SS_LEFT; }
-
-private:
-    TPicture picture_;
 };
 
 }  // namespace tovaki

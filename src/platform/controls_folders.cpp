@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/errors.h"
-#include "platform/path.h"
+#include "base/errors.h"
+#include "base/path.h"
 #include "platform/win_handles.h"
 
 namespace tovaki {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/mbcs.h"
+#include "base/errors.h"
+#include "base/mbcs.h"
 
 namespace tovaki {
 

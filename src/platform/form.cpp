@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace tovaki {
 namespace {
@@ -46,16 +46,19 @@ void RegisterFormClass(WNDPROC procedure) {
 
 // The dialog font for this screen, and the height of its text.
 HFONT CreateFormFont(int& textHeight) {
-    HDC screen = GetDC(nullptr);
-    int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    int pixelsPerInch = 96;
+    {
+        const WindowDC screen(nullptr);
+        pixelsPerInch = GetDeviceCaps(screen.Get(), LOGPIXELSY);
+    }
     HFONT font = CreateFontA(MulDiv(kDesignFontHeight, pixelsPerInch, kDesignPixelsPerInch), 0, 0, 0,
                              FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kFormFontFace);
-    HGDIOBJ old = SelectObject(screen, font);
     TEXTMETRICA metrics{};
-    GetTextMetricsA(screen, &metrics);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    {
+        const WindowDC screen(nullptr, font);
+        GetTextMetricsA(screen.Get(), &metrics);
+    }
     textHeight = metrics.tmHeight > 0 ? metrics.tmHeight : -kDesignFontHeight;
     return font;
 }

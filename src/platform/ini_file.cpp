@@ -1,7 +1,7 @@
 #include "platform/ini_file.h"
 
-#include "platform/errors.h"
-#include "settings/profile_int.h"
+#include "base/errors.h"
+#include "base/profile_int.h"
 
 namespace tovaki {
 

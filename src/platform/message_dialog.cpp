@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/win_handles.h"
 
 namespace tovaki {
@@ -59,26 +59,27 @@ HWND AddControl(HWND dialog, const char* windowClass, const char* text, DWORD st
 }
 
 void Layout(HWND dialog, Request& request) {
-    HDC dc = GetDC(dialog);
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    auto px = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
-    HFONT font = static_cast<HFONT>(request.font.Get());
-    HGDIOBJ old = SelectObject(dc, font);
-
-    // The text wraps at two thirds of the screen's width.
-    RECT textRect{0, 0, GetSystemMetrics(SM_CXSCREEN) * 2 / 3, 0};
-    DrawTextA(dc, request.text.c_str(), static_cast<int>(request.text.size()), &textRect,
-              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     std::vector<Button> buttons(request.buttons == MsgDlgButtons::Ok ? std::begin(kOk) : std::begin(kYesNo),
                                 request.buttons == MsgDlgButtons::Ok ? std::end(kOk) : std::end(kYesNo));
-    int buttonWidth = px(kButtonWidth);
-    for (const Button& button : buttons) {
-        SIZE size{};
-        GetTextExtentPoint32A(dc, button.caption, lstrlenA(button.caption), &size);
-        buttonWidth = std::max<int>(buttonWidth, size.cx + px(2 * kGap));
+    RECT textRect{0, 0, GetSystemMetrics(SM_CXSCREEN) * 2 / 3, 0};
+    int dpi = 96;
+    int buttonWidth = 0;
+    {
+        const WindowDC dc(dialog, request.font.Get());
+        dpi = GetDeviceCaps(dc.Get(), LOGPIXELSY);
+        buttonWidth = MulDiv(kButtonWidth, dpi, 96);
+
+        // The text wraps at two thirds of the screen's width.
+        DrawTextA(dc.Get(), request.text.c_str(), static_cast<int>(request.text.size()), &textRect,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        for (const Button& button : buttons) {
+            SIZE size{};
+            GetTextExtentPoint32A(dc.Get(), button.caption, lstrlenA(button.caption), &size);
+            buttonWidth = std::max<int>(buttonWidth, size.cx + MulDiv(2 * kGap, dpi, 96));
+        }
     }
-    SelectObject(dc, old);
-    ReleaseDC(dialog, dc);
+    auto px = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+    HFONT font = static_cast<HFONT>(request.font.Get());
 
     const bool hasIcon = request.kind.icon != nullptr;
     const int iconSpace = hasIcon ? px(kIconSize) + px(kMargin) : 0;

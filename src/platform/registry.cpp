@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace tovaki {
 

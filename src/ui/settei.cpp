@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/controls_layout.h"
-#include "platform/mbcs.h"
+#include "base/mbcs.h"
 #include "platform/message_dialog.h"
 #include "settings/settings.h"
 #include "ui/save_form.h"

@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/controls_open_dialog.h"
 #include "platform/form.h"
+#include "ui/image.h"
 
 namespace tovaki {
 

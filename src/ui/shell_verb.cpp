@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/registry.h"
 
 namespace tovaki {

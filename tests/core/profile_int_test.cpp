@@ -1,4 +1,4 @@
-#include "settings/profile_int.h"
+#include "base/profile_int.h"
 
 #include <gtest/gtest.h>
 

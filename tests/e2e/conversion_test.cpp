@@ -12,7 +12,7 @@
 
 #include "driver.h"
 #include "jpg_association.h"
-#include "platform/path.h"
+#include "base/path.h"
 #include "recorder_log.h"
 #include "settings_file.h"
 #include "test_files.h"

@@ -19,7 +19,7 @@
 #include "temp_folder.h"
 #include "imaging/jpeg_error_codes.h"
 #include "imaging/jpeg_image.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 #include <cstdio>
 #include <jpeglib.h>

@@ -10,7 +10,7 @@
 
 #include "bmp_builder.h"
 #include "imaging/bmp_reader.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace tovaki::test {
 namespace {

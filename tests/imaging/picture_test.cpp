@@ -8,7 +8,7 @@
 #include "bmp_builder.h"
 #include "temp_folder.h"
 #include "imaging/picture.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 #ifdef _WIN32
 #include <windows.h>

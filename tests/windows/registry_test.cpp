@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "test_registry_util.h"
 
 namespace tovaki {

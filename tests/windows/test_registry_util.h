@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/win_handles.h"
 
 namespace tovaki::test {

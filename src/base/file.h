@@ -1,30 +1,27 @@
 // The one kind of file access the imaging core needs: a whole file read front
 // to back, or a new file written in one go. Opened without sharing, so that on
-// Windows no other process can change the file while it is in use.
+// Windows no other process can change the file while it is in use. The
+// system calls behind it live in file_windows.cpp and file_posix.cpp; the
+// build picks one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "imaging/unique_handle.h"
+#include "base/handle.h"
 
 namespace tovaki {
 
 namespace detail {
 #ifdef _WIN32
-struct FileHandleTraits {
-    using Handle = void*;
-    static Handle Invalid() noexcept;
-    static bool Close(Handle handle) noexcept;
-};
+using NativeFile = void*;  // a HANDLE, null when there is none
+inline constexpr NativeFile kNoFile = nullptr;
 #else
-struct FileHandleTraits {
-    using Handle = int;
-    static Handle Invalid() noexcept { return -1; }
-    static bool Close(Handle handle) noexcept;
-};
+using NativeFile = int;
+inline constexpr NativeFile kNoFile = -1;
 #endif
+bool CloseNativeFile(NativeFile file) noexcept;
 }  // namespace detail
 
 class File {
@@ -49,9 +46,11 @@ public:
     void Discard() noexcept { handle_.Reset(); }
 
 private:
-    explicit File(detail::FileHandleTraits::Handle handle) : handle_(handle) {}
+    explicit File(detail::NativeFile handle) : handle_(handle) {}
+    [[noreturn]] static void ThrowCannotOpen(const std::string& path);
+    [[noreturn]] static void ThrowCannotCreate(const std::string& path);
 
-    UniqueHandle<detail::FileHandleTraits> handle_;
+    Handle<detail::NativeFile, detail::CloseNativeFile, detail::kNoFile> handle_;
 };
 
 }  // namespace tovaki

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "imaging/messages.h"
-#include "platform/errors.h"
+#include "base/messages.h"
+#include "base/errors.h"
 
 namespace tovaki {
 

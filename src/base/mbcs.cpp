@@ -1,4 +1,4 @@
-#include "platform/mbcs.h"
+#include "base/mbcs.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,8 @@
 // One move-only owner for every kind of system handle: files, find handles,
-// registry keys, GDI objects. Close is called exactly once, by the destructor
-// or by Reset, and never for the invalid value.
+// registry keys, GDI objects, processes. Close is called exactly once, by the
+// destructor or by Reset, and never for the invalid value; it returns whether
+// the system closed the handle cleanly, which Reset passes on for the callers
+// that care (a file's delayed write error surfaces at its close).
 #pragma once
 
 #include <utility>
@@ -25,9 +27,11 @@ public:
     bool Valid() const noexcept { return value_ != Invalid; }
     explicit operator bool() const noexcept { return Valid(); }
 
-    void Reset(T value = Invalid) noexcept {
-        if (value_ != Invalid) Close(value_);
-        value_ = value;
+    // Closes what is held and holds value instead; false when the close
+    // failed.
+    bool Reset(T value = Invalid) noexcept {
+        T old = std::exchange(value_, value);
+        return old == Invalid || Close(old);
     }
     T Release() noexcept { return std::exchange(value_, Invalid); }
 

@@ -1,6 +1,6 @@
-#include "platform/path.h"
+#include "base/path.h"
 
-#include "platform/mbcs.h"
+#include "base/mbcs.h"
 
 namespace tovaki {
 namespace {
