@@ -4,11 +4,11 @@
 #include <shellapi.h>
 
 #include "app/long_path.h"
+#include "base/path.h"
 #include "imaging/jpeg_image.h"
 #include "imaging/picture.h"
 #include "platform/application.h"
 #include "platform/message_dialog.h"
-#include "base/path.h"
 
 namespace tovaki {
 namespace {
@@ -22,13 +22,14 @@ void EncodeAndSave(const TBitmap& bitmap, int percent, const std::string& output
 }
 
 void OfferToDelete(const std::string& source) {
-    if (MessageDlg(source + "を削除します。よろしいですか？", MsgDlgType::Confirmation, MsgDlgButtons::YesNo) !=
-        IDYES) {
+    if (MessageDlg(source + "を削除します。よろしいですか？", MsgDlgType::Confirmation,
+                   MsgDlgButtons::YesNo) != IDYES) {
         return;
     }
     if (!DeleteFileA(source.c_str())) {
-        MessageDlg(source + "は削除できません。ファイルが存在しないか、Windowsが使用している可能性があります。",
-                   MsgDlgType::Error, MsgDlgButtons::Ok);
+        MessageDlg(
+            source + "は削除できません。ファイルが存在しないか、Windowsが使用している可能性があります。",
+            MsgDlgType::Error, MsgDlgButtons::Ok);
     }
 }
 

@@ -28,8 +28,7 @@ bool IsUnsupportedElement(std::string_view element) {
 // bytes refused here would make the search match something else than the
 // element (wildcards) or stop the walk from reaching the root (":", "/").
 bool IsSupportedPath(std::string_view path) {
-    if (path.size() < kRootLength || !IsAsciiLetter(path[0]) || path[1] != ':' ||
-        path[2] != '\\') {
+    if (path.size() < kRootLength || !IsAsciiLetter(path[0]) || path[1] != ':' || path[2] != '\\') {
         return false;
     }
     if (path.size() == kRootLength) return true;
@@ -43,8 +42,7 @@ bool IsSupportedPath(std::string_view path) {
         if (byte == '\\') {
             if (IsUnsupportedElement(path.substr(elementStart, i - elementStart))) return false;
             elementStart = i + 1;
-        } else if (std::string_view("/:*?\"<>|").find(static_cast<char>(byte)) !=
-                   std::string_view::npos) {
+        } else if (std::string_view("/:*?\"<>|").find(static_cast<char>(byte)) != std::string_view::npos) {
             return false;
         }
     }

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "base/command_line.h"
 #include "app/convert.h"
+#include "base/command_line.h"
 #include "platform/application.h"
 #include "settings/settings.h"
 #include "ui/save_form.h"
@@ -19,7 +19,8 @@ namespace {
 // this thread.
 class ComApartment {
 public:
-    ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ComApartment()
+        : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
     ~ComApartment() {
         if (ok_) CoUninitialize();
     }

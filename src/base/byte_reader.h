@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "base/messages.h"
 #include "base/errors.h"
+#include "base/messages.h"
 
 namespace tovaki {
 
@@ -30,8 +30,7 @@ public:
 
 private:
     const std::uint8_t* Field(std::size_t offset, std::size_t size) const {
-        if (offset > bytes_.size() || size > bytes_.size() - offset)
-            throw EReadError(messages::kReadError);
+        if (offset > bytes_.size() || size > bytes_.size() - offset) throw EReadError(messages::kReadError);
         return bytes_.data() + offset;
     }
 

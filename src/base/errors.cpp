@@ -23,20 +23,18 @@ namespace tovaki {
 TOVAKI_NOINLINE Exception::Exception(std::string message)
     : message_(std::move(message)), address_(TOVAKI_CALLER_ADDRESS()) {}
 
-EJPEG::EJPEG(int code)
-    : Exception("JPEG ｴﾗｰ #" + std::to_string(code)), code_(code) {}
+EJPEG::EJPEG(int code) : Exception("JPEG ｴﾗｰ #" + std::to_string(code)), code_(code) {}
 
 EWin32Error::EWin32Error(std::uint32_t code)
-    : Exception("Win32 ｴﾗｰ。ｺｰﾄﾞ: " + std::to_string(code) + ".\n" + SystemErrorText(code)),
-      code_(code) {}
+    : Exception("Win32 ｴﾗｰ。ｺｰﾄﾞ: " + std::to_string(code) + ".\n" + SystemErrorText(code)), code_(code) {}
 
 std::string SystemErrorText(std::uint32_t code) {
     std::string text;
 #ifdef _WIN32
     char buffer[512];
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                      FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                                  nullptr, code, 0, buffer, sizeof buffer, nullptr);
+    DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr,
+        code, 0, buffer, sizeof buffer, nullptr);
     text.assign(buffer, length);
 #else
     (void)code;

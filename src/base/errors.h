@@ -25,11 +25,11 @@ private:
     const void* address_;
 };
 
-#define TOVAKI_ERROR_CLASS(Name, Base)                                              \
-    class Name : public Base {                                                      \
-    public:                                                                         \
-        using Base::Base;                                                           \
-        const char* ClassName() const noexcept override { return #Name; }          \
+#define TOVAKI_ERROR_CLASS(Name, Base)                                    \
+    class Name : public Base {                                            \
+    public:                                                               \
+        using Base::Base;                                                 \
+        const char* ClassName() const noexcept override { return #Name; } \
     }
 
 TOVAKI_ERROR_CLASS(EStreamError, Exception);

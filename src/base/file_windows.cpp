@@ -30,8 +30,8 @@ File File::OpenForReading(const std::string& path) {
 }
 
 File File::CreateAnew(const std::string& path) {
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowCannotCreate(path);
     return File(handle);
 }
@@ -62,8 +62,7 @@ void File::Write(const void* data, std::size_t count) {
     // in the single call the file is made with.
     if (count > 0xFFFFFFFFu) throw EWriteError(messages::kWriteError);
     DWORD written = 0;
-    if (!WriteFile(handle_.Get(), data, static_cast<DWORD>(count), &written, nullptr) ||
-        written != count)
+    if (!WriteFile(handle_.Get(), data, static_cast<DWORD>(count), &written, nullptr) || written != count)
         throw EWriteError(messages::kWriteError);
 }
 

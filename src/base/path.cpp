@@ -41,8 +41,8 @@ std::string ExtractFileDir(std::string_view path) {
     std::size_t end = marks.separator;
     // A ":" stays, and so does a "\" behind ":" or "\": a root keeps its
     // backslash.
-    bool drop = path[end] == '\\' && end > 0 && path[end - 1] != ':' &&
-                !EndsWithChar(path.substr(0, end), '\\');
+    bool drop =
+        path[end] == '\\' && end > 0 && path[end - 1] != ':' && !EndsWithChar(path.substr(0, end), '\\');
     return std::string(path.substr(0, drop ? end : end + 1));
 }
 

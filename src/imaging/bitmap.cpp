@@ -19,9 +19,7 @@ TBitmap::TBitmap(const PixelLayout& layout, PixelMemory pixels)
     : data_(std::make_shared<const Data>(
           Data{WithPaddedPalette(layout), std::move(pixels), DecoderFor(layout.format)})) {}
 
-BitmapFormat TBitmap::Format() const noexcept {
-    return data_ ? data_->layout.format : BitmapFormat::Bgr24;
-}
+BitmapFormat TBitmap::Format() const noexcept { return data_ ? data_->layout.format : BitmapFormat::Bgr24; }
 
 const std::uint8_t* TBitmap::StoredRow(int y) const noexcept {
     const PixelLayout& layout = data_->layout;
@@ -34,8 +32,7 @@ void TBitmap::ConvertRow(int y, std::uint8_t* out) const {
 }
 
 Bgr TBitmap::PixelColor(int x, int y) const {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height())
-        throw std::out_of_range("pixel outside the bitmap");
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) throw std::out_of_range("pixel outside the bitmap");
     std::uint8_t bgr[3];
     data_->decode(data_->layout, StoredRow(y), x, 1, bgr);
     return Bgr{bgr[0], bgr[1], bgr[2]};

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/byte_reader.h"
+#include "base/errors.h"
 #include "base/messages.h"
 #include "imaging/rle_decoder.h"
-#include "base/errors.h"
 
 namespace tovaki {
 
@@ -155,9 +155,7 @@ BitmapFormat ChooseFormat(const InfoHeader& info) {
     ThrowInvalid();
 }
 
-bool IsRunLength(BitmapFormat format) {
-    return format == BitmapFormat::Rle4 || format == BitmapFormat::Rle8;
-}
+bool IsRunLength(BitmapFormat format) { return format == BitmapFormat::Rle4 || format == BitmapFormat::Rle8; }
 
 PixelLayout MakeLayout(const InfoHeader& info, const std::array<Bgr, 256>& palette) {
     PixelLayout layout;
@@ -183,7 +181,8 @@ PixelLayout MakeLayout(const InfoHeader& info, const std::array<Bgr, 256>& palet
     // Decoded runs take one byte per pixel with no padding; other rows lie
     // as in the file, padded to 4 bytes.
     const std::uint64_t bits = static_cast<std::uint64_t>(layout.width) * StoredBitsPerPixel(layout.format);
-    layout.stride = static_cast<std::size_t>(IsRunLength(layout.format) ? layout.width : (bits + 31) / 32 * 4);
+    layout.stride =
+        static_cast<std::size_t>(IsRunLength(layout.format) ? layout.width : (bits + 31) / 32 * 4);
     return layout;
 }
 
@@ -214,8 +213,8 @@ TBitmap ReadPixels(ByteSource& source, const InfoHeader& info, const PixelLayout
         }
         source.ReadExact(runs.data(), runs.size());
         PixelMemory indices = PixelMemory::Zeroed(memoryBytes);
-        DecodeRle(layout.format == BitmapFormat::Rle8 ? RleKind::Rle8 : RleKind::Rle4, runs,
-                  layout.width, layout.height, indices.Data());
+        DecodeRle(layout.format == BitmapFormat::Rle8 ? RleKind::Rle8 : RleKind::Rle4, runs, layout.width,
+                  layout.height, indices.Data());
         return TBitmap(layout, std::move(indices));
     }
 

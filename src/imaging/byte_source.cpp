@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/errors.h"
 #include "base/file.h"
 #include "base/messages.h"
-#include "base/errors.h"
 
 namespace tovaki {
 
@@ -29,9 +29,7 @@ void ByteSource::Skip(std::uint64_t count) {
 
 FileSource::FileSource(File& file) : ByteSource(file.Size()), file_(file) {}
 
-std::size_t FileSource::ReadSome(void* buffer, std::size_t count) {
-    return file_.Read(buffer, count);
-}
+std::size_t FileSource::ReadSome(void* buffer, std::size_t count) { return file_.Read(buffer, count); }
 
 std::size_t MemorySource::ReadSome(void* buffer, std::size_t count) {
     std::size_t taken = std::min(count, bytes_.size());

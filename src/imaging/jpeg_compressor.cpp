@@ -8,13 +8,13 @@
 #include <new>
 #include <string>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
-#include "imaging/jpeg_error_codes.h"
-#include "base/messages.h"
-#include "imaging/pixel_memory.h"
 #include "base/errors.h"
+#include "base/messages.h"
+#include "imaging/jpeg_error_codes.h"
+#include "imaging/pixel_memory.h"
 
 namespace tovaki {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace tovaki {
 
@@ -16,6 +16,8 @@ namespace {
 // at 0). Release 6a's "Bogus DHT counts" (28) has no code in libjpeg-turbo
 // and is held by a stand-in that no library code equals.
 constexpr int kGone = -1;
+// Three codes a line, in their numbered order.
+// clang-format off
 constexpr int kReleaseSixAErrors[] = {
     JMSG_NOMESSAGE,          JERR_ARITH_NOTIMPL,      JERR_BAD_ALIGN_TYPE,
     JERR_BAD_ALLOC_CHUNK,    JERR_BAD_BUFFER_MODE,    JERR_BAD_COMPONENT_ID,
@@ -42,6 +44,7 @@ constexpr int kReleaseSixAErrors[] = {
     JERR_TOO_LITTLE_DATA,    JERR_UNKNOWN_MARKER,     JERR_VIRTUAL_BUG,
     JERR_WIDTH_OVERFLOW,     JERR_XMS_READ,           JERR_XMS_WRITE,
 };
+// clang-format on
 
 }  // namespace
 

@@ -15,9 +15,7 @@ void TJPEGImage::Assign(const TBitmap& bitmap) {
     bitmap_ = bitmap;
 }
 
-void TJPEGImage::SetCompressionQuality(int percent) noexcept {
-    quality_ = std::clamp(percent, 1, 100);
-}
+void TJPEGImage::SetCompressionQuality(int percent) noexcept { quality_ = std::clamp(percent, 1, 100); }
 
 void TJPEGImage::Compress() {
     compressed_ = false;

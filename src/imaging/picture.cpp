@@ -3,11 +3,11 @@
 #include <array>
 #include <string_view>
 
-#include "imaging/bmp_reader.h"
+#include "base/errors.h"
 #include "base/file.h"
 #include "base/messages.h"
 #include "base/path.h"
-#include "base/errors.h"
+#include "imaging/bmp_reader.h"
 
 namespace tovaki {
 
@@ -31,8 +31,7 @@ constexpr std::array<Registration, 6> kFormats{{
 }};
 
 [[noreturn]] void ThrowUnknownExtension(const std::string& extension) {
-    throw EInvalidGraphic(messages::kUnknownExtensionBefore + extension +
-                          messages::kUnknownExtensionAfter);
+    throw EInvalidGraphic(messages::kUnknownExtensionBefore + extension + messages::kUnknownExtensionAfter);
 }
 
 GraphicClass ClassFor(const std::string& extension) {

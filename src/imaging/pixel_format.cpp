@@ -29,14 +29,11 @@ void Put(std::uint8_t*& out, Bgr colour) {
     out += 3;
 }
 
-void DecodeIndexed1(const PixelLayout& layout, const std::uint8_t* row, int x, int count,
-                    std::uint8_t* out) {
-    for (int end = x + count; x < end; ++x)
-        Put(out, layout.palette[(row[x >> 3] >> (7 - (x & 7))) & 1]);
+void DecodeIndexed1(const PixelLayout& layout, const std::uint8_t* row, int x, int count, std::uint8_t* out) {
+    for (int end = x + count; x < end; ++x) Put(out, layout.palette[(row[x >> 3] >> (7 - (x & 7))) & 1]);
 }
 
-void DecodeIndexed4(const PixelLayout& layout, const std::uint8_t* row, int x, int count,
-                    std::uint8_t* out) {
+void DecodeIndexed4(const PixelLayout& layout, const std::uint8_t* row, int x, int count, std::uint8_t* out) {
     for (int end = x + count; x < end; ++x)
         Put(out, layout.palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F]);
 }
@@ -44,16 +41,14 @@ void DecodeIndexed4(const PixelLayout& layout, const std::uint8_t* row, int x, i
 // The hot one (8-bit and decoded run-length bitmaps): each pixel but the
 // last is stored with one 4-byte copy whose fourth byte the next pixel
 // overwrites.
-void DecodeIndexed8(const PixelLayout& layout, const std::uint8_t* row, int x, int count,
-                    std::uint8_t* out) {
+void DecodeIndexed8(const PixelLayout& layout, const std::uint8_t* row, int x, int count, std::uint8_t* out) {
     if (count <= 0) return;
     const std::uint8_t* in = row + x;
     for (int i = 0; i + 1 < count; ++i, out += 3) std::memcpy(out, layout.paddedPalette[in[i]].data(), 4);
     Put(out, layout.palette[in[count - 1]]);
 }
 
-void DecodeMasked16(const PixelLayout& layout, const std::uint8_t* row, int x, int count,
-                    std::uint8_t* out) {
+void DecodeMasked16(const PixelLayout& layout, const std::uint8_t* row, int x, int count, std::uint8_t* out) {
     for (int end = x + count; x < end; ++x) {
         const std::uint8_t* p = row + 2 * static_cast<std::size_t>(x);
         std::uint32_t pixel = p[0] | std::uint32_t{p[1]} << 8;
@@ -65,18 +60,16 @@ void DecodeBgr24(const PixelLayout&, const std::uint8_t* row, int x, int count, 
     std::memcpy(out, row + 3 * static_cast<std::size_t>(x), 3 * static_cast<std::size_t>(count));
 }
 
-void DecodeBgrx32(const PixelLayout&, const std::uint8_t* row, int x, int count,
-                  std::uint8_t* out) {
+void DecodeBgrx32(const PixelLayout&, const std::uint8_t* row, int x, int count, std::uint8_t* out) {
     const std::uint8_t* p = row + 4 * static_cast<std::size_t>(x);
     for (int i = 0; i < count; ++i, p += 4) Put(out, Bgr{p[0], p[1], p[2]});
 }
 
-void DecodeMasked32(const PixelLayout& layout, const std::uint8_t* row, int x, int count,
-                    std::uint8_t* out) {
+void DecodeMasked32(const PixelLayout& layout, const std::uint8_t* row, int x, int count, std::uint8_t* out) {
     for (int end = x + count; x < end; ++x) {
         const std::uint8_t* p = row + 4 * static_cast<std::size_t>(x);
-        std::uint32_t pixel = p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-                              std::uint32_t{p[3]} << 24;
+        std::uint32_t pixel =
+            p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
         Put(out, Bgr{layout.blue(pixel), layout.green(pixel), layout.red(pixel)});
     }
 }

@@ -48,8 +48,7 @@ void DecodeRle(RleKind kind, std::span<const std::uint8_t> data, int width, int 
         if (count > 0) {
             // An encoded run: one index, or for RLE4 two alternating ones.
             for (unsigned i = 0; i < count; ++i)
-                painter.Put(kind == RleKind::Rle8 ? value
-                                                  : (i & 1) ? value & 0x0F : value >> 4);
+                painter.Put(kind == RleKind::Rle8 ? value : (i & 1) ? value & 0x0F : value >> 4);
             continue;
         }
         switch (value) {

@@ -18,13 +18,13 @@ LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // offset in it; the program's own file when the address is unknown.
 std::string ModuleOf(const void* address, std::uintptr_t& offset) {
     HMODULE module = nullptr;
-    if (!address || !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                        static_cast<LPCSTR>(address), &module)) {
+    if (!address || !GetModuleHandleExA(
+                        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                        static_cast<LPCSTR>(address), &module)) {
         module = GetModuleHandleA(nullptr);
     }
-    offset = address ? reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(module)
-                     : 0;
+    offset =
+        address ? reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(module) : 0;
     char path[MAX_PATH + 1] = {};
     GetModuleFileNameA(module, path, MAX_PATH);
     return ExtractFileName(path);
@@ -38,7 +38,8 @@ TApplication& Application() {
 }
 
 void TApplication::Initialize() {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls,
+                                  ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
     WNDCLASSEXA windowClass{};
@@ -48,8 +49,8 @@ void TApplication::Initialize() {
     windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(1));
     windowClass.lpszClassName = kAppWindowClass;
     RegisterClassExA(&windowClass);
-    handle_ = CreateWindowExA(0, kAppWindowClass, title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
-                              0, 0, nullptr, nullptr, windowClass.hInstance, nullptr);
+    handle_ = CreateWindowExA(0, kAppWindowClass, title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0,
+                              0, nullptr, nullptr, windowClass.hInstance, nullptr);
 }
 
 void TApplication::SetTitle(const std::string& title) {

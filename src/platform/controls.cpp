@@ -13,7 +13,8 @@ TControl::~TControl() {
 void TControl::Create(TForm& form, int id, const ControlDesign& design) {
     // A tab stop starts a group of the arrow keys unless it continues one,
     // as the second of two radio buttons does.
-    DWORD style = Style(design) | (design.tabStop ? WS_TABSTOP : 0) | (design.tabStop && design.newGroup ? WS_GROUP : 0);
+    DWORD style = Style(design) | (design.tabStop ? WS_TABSTOP : 0) |
+                  (design.tabStop && design.newGroup ? WS_GROUP : 0);
     handle_ = form.CreateControl(WindowClass(), design.text, style, ExStyle(), id, design.left, design.top,
                                  design.width, WindowHeight(design));
     form_ = &form;
@@ -24,7 +25,8 @@ void TControl::Create(TForm& form, int id, const ControlDesign& design) {
 
 std::string TControl::Text() const {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(handle_)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(handle_, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextA(handle_, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -54,7 +56,8 @@ void TLabel::Configure(const ControlDesign& design) {
     }
     RECT bounds{};
     GetClientRect(handle_, &bounds);
-    if (extent.cx > bounds.right) SetWindowPos(handle_, nullptr, 0, 0, extent.cx, bounds.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    if (extent.cx > bounds.right)
+        SetWindowPos(handle_, nullptr, 0, 0, extent.cx, bounds.bottom, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void TButton::Configure(const ControlDesign& design) {

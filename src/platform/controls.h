@@ -33,10 +33,10 @@ struct ControlDesign {
     int minimum = 0;             // track bar
     int maximum = 10;
     int position = 0;
-    int frequency = 1;  // a tick every this many values
-    int lineSize = 1;   // arrow keys
-    int pageSize = 2;   // Page Up, Page Down
-    int itemHeight = 0;  // folder list
+    int frequency = 1;     // a tick every this many values
+    int lineSize = 1;      // arrow keys
+    int pageSize = 2;      // Page Up, Page Down
+    int itemHeight = 0;    // folder list
     bool newGroup = true;  // starts a group of the arrow keys (a tab stop)
 };
 

@@ -48,7 +48,8 @@ std::string NetworkName(char drive) {
     HMODULE mpr = LoadLibraryA("mpr.dll");
     if (!mpr) return {};
     std::string name;
-    if (auto get = reinterpret_cast<Getter>(reinterpret_cast<void*>(GetProcAddress(mpr, "WNetGetConnectionA")))) {
+    if (auto get =
+            reinterpret_cast<Getter>(reinterpret_cast<void*>(GetProcAddress(mpr, "WNetGetConnectionA")))) {
         char local[3] = {drive, ':', '\0'};
         char remote[MAX_PATH + 1] = {};
         DWORD size = sizeof remote;
@@ -69,9 +70,7 @@ std::string DriveText(char drive) {
             name = label;
         break;
     }
-    case DRIVE_REMOTE:
-        name = NetworkName(drive);
-        break;
+    case DRIVE_REMOTE: name = NetworkName(drive); break;
     default:
         // Removable drives and disc drives are not woken up for a label.
         break;
@@ -154,13 +153,13 @@ void TDirectoryListBox::Fill() {
     std::vector<std::string> subfolders;
     try {
         subfolders = SubfolderNames(directory_);
-    } catch (const EInOutError&) {
-    }
+    } catch (const EInOutError&) {}
     Show(FolderChain(directory_), subfolders);
     filled_ = true;
 }
 
-void TDirectoryListBox::Show(const std::vector<std::string>& chain, const std::vector<std::string>& subfolders) {
+void TDirectoryListBox::Show(const std::vector<std::string>& chain,
+                             const std::vector<std::string>& subfolders) {
     SendMessageA(handle_, WM_SETREDRAW, FALSE, 0);
     SendMessageA(handle_, LB_RESETCONTENT, 0, 0);
     paths_.clear();

@@ -11,7 +11,8 @@ namespace {
 int TabKey(int tab) { return tab == kNoTab ? INT_MAX : tab; }
 
 const PlacedRow* RowOf(const std::vector<PlacedRow>& rows, const TControl* control) {
-    auto found = std::find_if(rows.begin(), rows.end(), [&](const PlacedRow& row) { return row.control == control; });
+    auto found =
+        std::find_if(rows.begin(), rows.end(), [&](const PlacedRow& row) { return row.control == control; });
     return found == rows.end() ? nullptr : &*found;
 }
 
@@ -27,7 +28,8 @@ std::pair<int, int> OrderOf(const std::vector<PlacedRow>& rows, const PlacedRow&
 void CreateControls(TForm& form, std::vector<PlacedRow> rows) {
     // Ids follow the table, whatever the order of making.
     std::map<const TControl*, int> ids;
-    for (std::size_t i = 0; i < rows.size(); ++i) ids[rows[i].control] = kFirstControlId + static_cast<int>(i);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ids[rows[i].control] = kFirstControlId + static_cast<int>(i);
 
     std::vector<const PlacedRow*> order;
     for (const PlacedRow& row : rows) order.push_back(&row);
@@ -42,7 +44,8 @@ void CreateControls(TForm& form, std::vector<PlacedRow> rows) {
         // Radio buttons that follow each other on one parent are one group:
         // Tab reaches the selected one, the arrow keys the others.
         auto* radio = dynamic_cast<TRadioButton*>(row->control);
-        if (radio && previous && previous->parent == row->parent && dynamic_cast<TRadioButton*>(previous->control))
+        if (radio && previous && previous->parent == row->parent &&
+            dynamic_cast<TRadioButton*>(previous->control))
             design.newGroup = false;
         previous = row;
         if (const PlacedRow* parent = RowOf(rows, row->parent)) {

@@ -51,9 +51,10 @@ HFONT CreateFormFont(int& textHeight) {
         const WindowDC screen(nullptr);
         pixelsPerInch = GetDeviceCaps(screen.Get(), LOGPIXELSY);
     }
-    HFONT font = CreateFontA(MulDiv(kDesignFontHeight, pixelsPerInch, kDesignPixelsPerInch), 0, 0, 0,
-                             FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kFormFontFace);
+    HFONT font =
+        CreateFontA(MulDiv(kDesignFontHeight, pixelsPerInch, kDesignPixelsPerInch), 0, 0, 0, FW_NORMAL, FALSE,
+                    FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    DEFAULT_PITCH | FF_DONTCARE, kFormFontFace);
     TEXTMETRICA metrics{};
     {
         const WindowDC screen(nullptr, font);
@@ -220,7 +221,8 @@ LRESULT CALLBACK TForm::ChildProc(HWND control, UINT message, WPARAM wParam, LPA
                                   DWORD_PTR form) {
     LRESULT result = DefSubclassProc(control, message, wParam, lParam);
     if (message == WM_SETFOCUS) {
-        Guarded([&] { reinterpret_cast<TForm*>(form)->ChildFocused(control, reinterpret_cast<HWND>(wParam)); });
+        Guarded(
+            [&] { reinterpret_cast<TForm*>(form)->ChildFocused(control, reinterpret_cast<HWND>(wParam)); });
     }
     return result;
 }
@@ -253,19 +255,17 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (focus && IsChild(handle_, focus)) savedFocus_ = focus;
             return 0;
         }
-        if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_, savedFocus_) && IsWindowVisible(handle_)) {
+        if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_, savedFocus_) &&
+            IsWindowVisible(handle_)) {
             SetFocus(savedFocus_);
             return 0;
         }
         return DefWindowProcA(handle_, message, wParam, lParam);
-    case WM_CLOSE:
-        Close();
-        return 0;
+    case WM_CLOSE: Close(); return 0;
     case DM_GETDEFID:
         if (int id = DefaultButtonId()) return MAKELRESULT(id, DC_HASDEFID);
         return 0;
-    default:
-        return DefWindowProcA(handle_, message, wParam, lParam);
+    default: return DefWindowProcA(handle_, message, wParam, lParam);
     }
 }
 

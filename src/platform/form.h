@@ -92,8 +92,8 @@ protected:
 
 private:
     static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ChildProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR id, DWORD_PTR form);
+    static LRESULT CALLBACK ChildProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR form);
     void ChildFocused(HWND control, HWND previous);
     void ShowDefaultButton(HWND focus);
     TFormChild* ChildOf(HWND control) const;

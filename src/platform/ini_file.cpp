@@ -7,8 +7,8 @@ namespace tovaki {
 
 std::string TIniFile::ReadString(const char* section, const char* key, const std::string& fallback) const {
     char buffer[1024];
-    DWORD length = GetPrivateProfileStringA(section, key, fallback.c_str(), buffer, sizeof buffer,
-                                            fileName_.c_str());
+    DWORD length =
+        GetPrivateProfileStringA(section, key, fallback.c_str(), buffer, sizeof buffer, fileName_.c_str());
     return std::string(buffer, length);
 }
 

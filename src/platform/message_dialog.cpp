@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/application.h"
 #include "base/errors.h"
+#include "platform/application.h"
 #include "platform/win_handles.h"
 
 namespace tovaki {
@@ -132,9 +132,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         switch (LOWORD(wParam)) {
         case IDOK:
         case IDYES:
-        case IDNO:
-            EndDialog(dialog, LOWORD(wParam));
-            return TRUE;
+        case IDNO: EndDialog(dialog, LOWORD(wParam)); return TRUE;
         case IDCANCEL:
             // Escape presses "いいえ(&N)" where there is one, else "OK".
             EndDialog(dialog, request->buttons == MsgDlgButtons::YesNo ? IDNO : IDOK);

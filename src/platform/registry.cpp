@@ -32,10 +32,10 @@ bool Registry::OpenKey(const std::string& path, bool create) {
     if (relative.empty()) return false;
     const HKEY base = fromRoot || !key_ ? root_ : key_.Get();
     HKEY opened = nullptr;
-    const LSTATUS status =
-        create ? RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                 KEY_ALL_ACCESS, nullptr, &opened, nullptr)
-               : RegOpenKeyExA(base, relative.c_str(), 0, KEY_ALL_ACCESS, &opened);
+    const LSTATUS status = create
+                               ? RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                 KEY_ALL_ACCESS, nullptr, &opened, nullptr)
+                               : RegOpenKeyExA(base, relative.c_str(), 0, KEY_ALL_ACCESS, &opened);
     if (status != ERROR_SUCCESS) return false;
     key_ = KeyHandle(opened);
     return true;
@@ -45,14 +45,12 @@ std::string Registry::ReadString(const std::string& name) {
     if (!key_) return {};
     DWORD type = REG_NONE;
     DWORD size = 0;
-    if (RegQueryValueExA(key_.Get(), name.c_str(), nullptr, &type, nullptr, &size) !=
-            ERROR_SUCCESS ||
+    if (RegQueryValueExA(key_.Get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         size == 0)
         return {};
     // One spare null: stored text need not end in one.
     std::string data(std::size_t{size} + 1, '\0');
-    if (RegQueryValueExA(key_.Get(), name.c_str(), nullptr, &type, Bytes(data), &size) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExA(key_.Get(), name.c_str(), nullptr, &type, Bytes(data), &size) != ERROR_SUCCESS)
         throw ReadFailed(name);
     if (type != REG_SZ && type != REG_EXPAND_SZ) throw WrongType(name);
     data.resize(data.find('\0'));

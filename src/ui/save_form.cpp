@@ -17,6 +17,8 @@ constexpr FormDesign kDesign{"JPEGファイルの保存先", 420, 194};
 using Row = ControlRow<TSaveForm>;
 
 // The layout in design pixels; every control lies on the form.
+// One control a row, as the dialog is laid out.
+// clang-format off
 const Row kLayout[] = {
     {Member<&TSaveForm::DriveComboBox1>, nullptr, 0,
      {.left = 8, .top = 8, .width = 145, .height = 21, .tabStop = true}},
@@ -31,6 +33,7 @@ const Row kLayout[] = {
     {Member<&TSaveForm::Button2>, nullptr, 4,
      {.left = 296, .top = 152, .width = 75, .height = 25, .text = "ｷｬﾝｾﾙ", .tabStop = true}},
 };
+// clang-format on
 
 }  // namespace
 

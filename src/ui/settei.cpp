@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/controls_layout.h"
 #include "base/mbcs.h"
+#include "platform/controls_layout.h"
 #include "platform/message_dialog.h"
 #include "settings/settings.h"
 #include "ui/save_form.h"
@@ -31,6 +31,7 @@ constexpr auto kGroupBox2 = &Member<&TSettei::GroupBox2>;
 constexpr auto kGroupBox3 = &Member<&TSettei::GroupBox3>;
 
 // The layout in design pixels, positions relative to the parent.
+// clang-format off
 const Row kLayout[] = {
     {Member<&TSettei::Image1>, kForm, kNoTab, {.left = 0, .top = 0, .width = 603, .height = 380, .visible = false}},
     {Member<&TSettei::GroupBox1>, kForm, 0,
@@ -66,6 +67,7 @@ const Row kLayout[] = {
      {.left = 304, .top = 336, .width = 75, .height = 25, .text = "ｷｬﾝｾﾙ", .tabStop = true}},
     {Member<&TSettei::Label1>, kGroupBox1, kNoTab, {.left = 528, .top = 24, .width = 8, .height = 15, .text = "%"}},
 };
+// clang-format on
 
 }  // namespace
 

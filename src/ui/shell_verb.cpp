@@ -17,9 +17,7 @@ constexpr char kVerbKey[] = "\\shell\\Tovaki";
 constexpr char kCommandKey[] = "\\shell\\Tovaki\\command";
 constexpr char kMenuText[] = "JPEGに変換(&J)";
 
-std::string Command(const std::string& programPath) {
-    return "\"" + programPath + "\" \"%1\"";
-}
+std::string Command(const std::string& programPath) { return "\"" + programPath + "\" \"%1\""; }
 
 std::string ReadDefault(Registry& registry, const std::string& key) {
     registry.OpenKey(key, true);
@@ -43,8 +41,7 @@ std::string ProgramPath(HMODULE module) {
     constexpr std::size_t kLongest = 0x10000;
     std::string path(MAX_PATH + 1, '\0');
     for (;;) {
-        const DWORD length =
-            GetModuleFileNameA(module, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameA(module, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) throw EWin32Error(GetLastError());
         if (length < path.size()) {
             path.resize(length);
