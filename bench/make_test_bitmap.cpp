@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/bmp_builder.h"
+
 namespace {
 
 std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
@@ -35,8 +37,9 @@ double Field(int x, int y, std::uint32_t seed) {
     return value;
 }
 
-void Put16(std::FILE* f, unsigned v) { std::fputc(v & 0xFF, f), std::fputc(v >> 8 & 0xFF, f); }
-void Put32(std::FILE* f, std::uint32_t v) { Put16(f, v & 0xFFFF), Put16(f, v >> 16); }
+bool Put(std::FILE* out, const std::vector<std::uint8_t>& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}
 
 }  // namespace
 
@@ -50,22 +53,20 @@ int main(int argc, char** argv) {
     std::FILE* out = std::fopen(argv[4], "wb");
     if (!out) return 1;
 
-    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * bits + 31) / 32 * 4;
-    const std::uint32_t paletteBytes = bits == 8 ? 1024 : 0;
-    const std::uint32_t offset = 14 + 40 + paletteBytes;
-    std::fputc('B', out), std::fputc('M', out);
-    Put32(out, offset + rowBytes * height), Put32(out, 0), Put32(out, offset);
-    Put32(out, 40), Put32(out, width), Put32(out, height), Put16(out, 1), Put16(out, bits);
-    Put32(out, 0), Put32(out, rowBytes * height), Put32(out, 0), Put32(out, 0), Put32(out, bits == 8 ? 256 : 0), Put32(out, 0);
+    tovaki::test::BmpShape shape{
+        .width = width, .height = height, .bitCount = static_cast<std::uint16_t>(bits)};
     if (bits == 8)  // 6 x 7 x 6 colour cube, the rest grey
         for (int i = 0; i < 256; ++i) {
-            int r = i / 42 % 6, g = i / 6 % 7, b = i % 6;
-            if (i < 252) std::fputc(b * 51, out), std::fputc(g * 42, out), std::fputc(r * 51, out), std::fputc(0, out);
-            else Put32(out, 0x808080);
+            auto r = static_cast<std::uint8_t>(i / 42 % 6 * 51),
+                 g = static_cast<std::uint8_t>(i / 6 % 7 * 42), b = static_cast<std::uint8_t>(i % 6 * 51);
+            shape.palette.push_back(i < 252 ? tovaki::Bgr{b, g, r} : tovaki::Bgr{0x80, 0x80, 0x80});
         }
+    bool written = Put(out, tovaki::test::BuildBmpHeaders(shape));
 
-    std::vector<std::uint8_t> row(rowBytes);
-    for (int y = height - 1; y >= 0; --y) {
+    // Row by row, bottom row first as the file keeps them: the largest
+    // pictures would take hundreds of megabytes whole.
+    std::vector<std::uint32_t> row(width);
+    for (int y = height - 1; y >= 0 && written; --y) {
         for (int x = 0; x < width; ++x) {
             double light = Field(x, y, 1);
             double grain = (Hash(x, y, 99) & 0xFF) / 255.0 * 0.06 - 0.03;
@@ -75,14 +76,15 @@ int main(int argc, char** argv) {
                 channel[c] = v < 0 ? 0 : v > 1 ? 1 : v;
             }
             if (bits == 24) {
-                for (int c = 0; c < 3; ++c) row[3 * x + c] = static_cast<std::uint8_t>(channel[2 - c] * 255 + 0.5);
+                auto level = [&](int c) { return static_cast<std::uint32_t>(channel[c] * 255 + 0.5); };
+                row[x] = level(0) << 16 | level(1) << 8 | level(2);
             } else {
                 int r = static_cast<int>(channel[0] * 5 + 0.5), g = static_cast<int>(channel[1] * 6 + 0.5),
                     b = static_cast<int>(channel[2] * 5 + 0.5);
-                row[x] = static_cast<std::uint8_t>(r * 42 + g * 6 + b);
+                row[x] = static_cast<std::uint32_t>(r * 42 + g * 6 + b);
             }
         }
-        std::fwrite(row.data(), 1, row.size(), out);
+        written = Put(out, tovaki::test::BuildBmpRow(shape, row));
     }
-    return std::fclose(out) == 0 ? 0 : 1;
+    return std::fclose(out) == 0 && written ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+namespace tovaki::test {
 namespace {
 
 TEST(CharsetTest, LiteralsAreShiftJis) {
@@ -14,3 +15,4 @@ TEST(CharsetTest, LiteralsAreShiftJis) {
 }
 
 }  // namespace
+}  // namespace tovaki::test

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-namespace tovaki {
+#include "support/case_name.h"
+
+namespace tovaki::test {
 namespace {
 
 struct SplitCase {
@@ -13,6 +16,8 @@ struct SplitCase {
     std::string line;
     std::vector<std::string> expected;  // program path first
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitCommandLineTest : public testing::TestWithParam<SplitCase> {};
 
@@ -43,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"VeryLongQuotedArgument", "Tovaki.exe \"" + kLong5000 + "\" x", {"Tovaki.exe", kLong5000, "x"}},
         {"EmptyLine", "", {""}},
     }),
-    [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
-}  // namespace tovaki
+}  // namespace tovaki::test

@@ -2,23 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
-namespace tovaki {
+#include "support/case_name.h"
+
+namespace tovaki::test {
 namespace {
 
 struct PathCase {
-    const char* path;
     const char* name;
+    const char* path;
+    const char* fileName;
     const char* dir;
     const char* ext;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class PathPartsTest : public testing::TestWithParam<PathCase> {};
 
 TEST_P(PathPartsTest, SplitsIntoParts) {
     const PathCase& c = GetParam();
-    EXPECT_EQ(ExtractFileName(c.path), c.name);
+    EXPECT_EQ(ExtractFileName(c.path), c.fileName);
     EXPECT_EQ(ExtractFileDir(c.path), c.dir);
     EXPECT_EQ(ExtractFileExt(c.path), c.ext);
 }
@@ -26,22 +32,23 @@ TEST_P(PathPartsTest, SplitsIntoParts) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PathPartsTest,
     testing::ValuesIn(std::vector<PathCase>{
-        {"D:\\写真\\picture.jpg", "picture.jpg", "D:\\写真", ".jpg"},
-        {"D:\\picture.jpg", "picture.jpg", "D:\\", ".jpg"},
-        {"C:\\a", "a", "C:\\", ""},
-        {"C:\\", "", "C:\\", ""},
-        {"C:x.bmp", "x.bmp", "C:", ".bmp"},
-        {"x.bmp", "x.bmp", "", ".bmp"},
-        {"C:\\a.bmp\\x", "x", "C:\\a.bmp", ""},
-        {"C:\\a.b\\x.y.bmp", "x.y.bmp", "C:\\a.b", ".bmp"},
+        {"FileInFolder", "D:\\写真\\picture.jpg", "picture.jpg", "D:\\写真", ".jpg"},
+        {"FileAtDriveRoot", "D:\\picture.jpg", "picture.jpg", "D:\\", ".jpg"},
+        {"FolderAtDriveRoot", "C:\\a", "a", "C:\\", ""},
+        {"DriveRoot", "C:\\", "", "C:\\", ""},
+        {"DriveRelative", "C:x.bmp", "x.bmp", "C:", ".bmp"},
+        {"NameOnly", "x.bmp", "x.bmp", "", ".bmp"},
+        {"DotInFolderName", "C:\\a.bmp\\x", "x", "C:\\a.bmp", ""},
+        {"TwoDotsInName", "C:\\a.b\\x.y.bmp", "x.y.bmp", "C:\\a.b", ".bmp"},
         // 表 and ソ end in the byte 0x5C, which is no separator there.
-        {"C:\\一覧表\\x.bmp", "x.bmp", "C:\\一覧表", ".bmp"},
-        {"C:\\一覧表", "一覧表", "C:\\", ""},
-        {"C:\\表\\ソ", "ソ", "C:\\表", ""},
-        {"C:\\a\\\\x", "x", "C:\\a\\\\", ""},
-        {"C:\\表\\x", "x", "C:\\表", ""},
-        {"\\\\server\\x", "x", "\\\\server", ""},
-    }));
+        {"FileInDoubleByteFolder", "C:\\一覧表\\x.bmp", "x.bmp", "C:\\一覧表", ".bmp"},
+        {"DoubleByteFolderAtDriveRoot", "C:\\一覧表", "一覧表", "C:\\", ""},
+        {"DoubleByteNamesEndingIn5C", "C:\\表\\ソ", "ソ", "C:\\表", ""},
+        {"DoubledBackslash", "C:\\a\\\\x", "x", "C:\\a\\\\", ""},
+        {"FileInFolderEndingIn5C", "C:\\表\\x", "x", "C:\\表", ""},
+        {"ServerName", "\\\\server\\x", "x", "\\\\server", ""},
+    }),
+    CaseName());
 
 TEST(PathTest, AddBackslashKnowsDoubleByteCharacters) {
     EXPECT_EQ(AddBackslash("C:\\"), "C:\\");
@@ -59,4 +66,4 @@ TEST(PathTest, RemoveFileExtAndAsciiLower) {
 }
 
 }  // namespace
-}  // namespace tovaki
+}  // namespace tovaki::test

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
 #include "imaging/bmp_reader.h"
+#include "support/bmp_builder.h"
+#include "support/case_name.h"
 
 namespace tovaki::test {
 namespace {
@@ -28,9 +29,6 @@ struct FormatCase {
     std::vector<Bgr> colours;           // the colour each value must read as
     bool bottomUpOnly = false;          // the OS/2 header has no top-down form
 };
-
-// Test names and failure reports show the case by its name.
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 BmpShape Shape(std::uint16_t bits, std::uint32_t compression = 0, std::uint32_t header = 40) {
     BmpShape shape;
@@ -99,12 +97,33 @@ std::vector<FormatCase> FormatCases() {
     };
 }
 
-using FormatParam = std::tuple<FormatCase, int, bool>;
+// Every format at widths around the row padding, in both row orders.
+struct ReadCase {
+    std::string name;
+    FormatCase format;
+    int width;
+    bool topDown;
+};
 
-class ReadFormat : public ::testing::TestWithParam<FormatParam> {};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<ReadCase> ReadCases() {
+    std::vector<ReadCase> cases;
+    for (const FormatCase& format : FormatCases())
+        for (int width : {1, 2, 3, 5})
+            for (bool topDown : {false, true})
+                cases.push_back(
+                    {format.name + "_w" + std::to_string(width) + (topDown ? "_TopDown" : "_BottomUp"),
+                     format, width, topDown});
+    return cases;
+}
+
+class ReadFormat : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadFormat, EveryPixelReadsAsWritten) {
-    auto [format, width, topDown] = GetParam();
+    const FormatCase& format = GetParam().format;
+    const int width = GetParam().width;
+    const bool topDown = GetParam().topDown;
     if (topDown && format.bottomUpOnly) GTEST_SKIP() << "no top-down form";
     constexpr int kHeight = 3;
     BmpShape shape = format.shape;
@@ -130,13 +149,7 @@ TEST_P(ReadFormat, EveryPixelReadsAsWritten) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFormats, ReadFormat,
-                         ::testing::Combine(::testing::ValuesIn(FormatCases()), ::testing::Values(1, 2, 3, 5),
-                                            ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<FormatParam>& info) {
-                             return std::get<0>(info.param).name + "_w" + std::to_string(std::get<1>(info.param)) +
-                                    (std::get<2>(info.param) ? "_TopDown" : "_BottomUp");
-                         });
+INSTANTIATE_TEST_SUITE_P(AllFormats, ReadFormat, ::testing::ValuesIn(ReadCases()), CaseName());
 
 // A pixel array cut short fills the pixel memory from its start: the rows the
 // file holds are the bottom rows; what is missing is black.

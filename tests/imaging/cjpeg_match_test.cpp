@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_factory.h"
-#include "temp_folder.h"
+#include "imaging/bmp_reader.h"
 #include "imaging/jpeg_image.h"
+#include "support/bmp_builder.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
 
 namespace tovaki::test {
 namespace {
@@ -20,9 +24,6 @@ struct MatchCase {
     BmpShape shape;  // the file cjpeg reads
     bool ourTwinTopDown = false;  // we encode the top-down twin of the file
 };
-
-// Test names and failure reports show the case by its name.
-void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 
 BmpShape Shape(int width, int height, std::uint16_t bits, std::uint32_t header = 40) {
     BmpShape shape;
@@ -66,26 +67,42 @@ std::vector<std::uint32_t> Pixels(const BmpShape& shape) {
     return pixels;
 }
 
-using MatchParam = std::tuple<MatchCase, int>;
+// Every bitmap at qualities across the range.
+struct QualityCase {
+    std::string name;
+    MatchCase match;
+    int quality;
+};
 
-class MatchesCjpeg : public ::testing::TestWithParam<MatchParam> {};
+void PrintTo(const QualityCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<QualityCase> QualityCases() {
+    std::vector<QualityCase> cases;
+    for (const MatchCase& match : MatchCases())
+        for (int quality : {1, 25, 50, 75, 100})
+            cases.push_back({match.name + "_q" + std::to_string(quality), match, quality});
+    return cases;
+}
+
+class MatchesCjpeg : public ::testing::TestWithParam<QualityCase> {};
 
 TEST_P(MatchesCjpeg, ByteForByte) {
 #ifdef _WIN32
     GTEST_SKIP() << "cjpeg is a native tool";
 #else
     if (std::system("command -v cjpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "cjpeg is not installed";
-    auto [match, quality] = GetParam();
+    const MatchCase& match = GetParam().match;
+    const int quality = GetParam().quality;
     TempFolder folder;
     const std::vector<std::uint32_t> pixels = Pixels(match.shape);
     const std::string bmp = folder.Path("in.bmp"), jpg = folder.Path("out.jpg");
-    WriteFile(bmp, BuildBmp(match.shape, pixels));
+    WriteFileBytes(bmp, BuildBmp(match.shape, pixels));
     // Below quality 25 cjpeg would write 16-bit tables unless told to keep
     // the frame baseline, which our encoder always does.
     std::string command = "cjpeg -quality " + std::to_string(quality) + (quality < 25 ? " -baseline" : "") +
                           " -outfile '" + jpg + "' '" + bmp + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<std::uint8_t> theirs = ReadWholeFile(jpg);
+    std::vector<std::uint8_t> theirs = ReadFileBytes(jpg);
 
     BmpShape ours = match.shape;
     ours.topDown = match.ourTwinTopDown;
@@ -105,11 +122,7 @@ TEST_P(MatchesCjpeg, ByteForByte) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Bitmaps, MatchesCjpeg,
-                         ::testing::Combine(::testing::ValuesIn(MatchCases()), ::testing::Values(1, 25, 50, 75, 100)),
-                         [](const ::testing::TestParamInfo<MatchParam>& info) {
-                             return std::get<0>(info.param).name + "_q" + std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Bitmaps, MatchesCjpeg, ::testing::ValuesIn(QualityCases()), CaseName());
 
 }  // namespace
 }  // namespace tovaki::test

@@ -14,12 +14,16 @@
 #include <unistd.h>
 #endif
 
-#include "bitmap_factory.h"
-#include "jpeg_probe.h"
-#include "temp_folder.h"
+#include "base/errors.h"
+#include "imaging/bmp_reader.h"
 #include "imaging/jpeg_error_codes.h"
 #include "imaging/jpeg_image.h"
-#include "base/errors.h"
+#include "jpeg_probe.h"
+#include "support/bmp_builder.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -72,13 +76,30 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
     return bytes;
 }
 
-using MarkerParam = std::tuple<int, std::pair<int, int>>;  // quality, (width, height)
+// Both ends of the quality range and its middle, at sizes below, at and
+// across the 8 and 16 pixel blocks.
+struct MarkerCase {
+    std::string name;
+    int quality;
+    int width, height;
+};
 
-class JpegMarkers : public ::testing::TestWithParam<MarkerParam> {};
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<MarkerCase> MarkerCases() {
+    std::vector<MarkerCase> cases;
+    for (int quality : {1, 50, 100})
+        for (auto [width, height] : {std::pair{1, 1}, std::pair{9, 1}, std::pair{17, 9}})
+            cases.push_back(
+                {"Q" + std::to_string(quality) + "_" + std::to_string(width) + "x" + std::to_string(height),
+                 quality, width, height});
+    return cases;
+}
+
+class JpegMarkers : public ::testing::TestWithParam<MarkerCase> {};
 
 TEST_P(JpegMarkers, SequenceTablesAndFrameAreExact) {
-    auto [quality, size] = GetParam();
-    auto [width, height] = size;
+    const auto& [name, quality, width, height] = GetParam();
     std::vector<std::uint8_t> jpeg = Encode(MakeBitmap24(width, height, PhotoLike), quality);
 
     std::vector<Segment> segments = HeaderSegments(jpeg);
@@ -111,14 +132,15 @@ TEST_P(JpegMarkers, SequenceTablesAndFrameAreExact) {
     EXPECT_EQ(decoded.height, height);
 }
 
-INSTANTIATE_TEST_SUITE_P(QualitiesAndSizes, JpegMarkers,
-                         ::testing::Combine(::testing::Values(1, 50, 100),
-                                            ::testing::Values(std::pair{1, 1}, std::pair{9, 1}, std::pair{17, 9})));
+INSTANTIATE_TEST_SUITE_P(QualitiesAndSizes, JpegMarkers, ::testing::ValuesIn(MarkerCases()), CaseName());
 
 struct ClampCase {
+    const char* name;
     int setting;
     int quality;  // what it must encode as
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 
 class QualityClamp : public ::testing::TestWithParam<ClampCase> {};
 
@@ -134,8 +156,11 @@ TEST_P(QualityClamp, OutOfRangeEncodesAsTheNearestEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, QualityClamp,
-                         ::testing::Values(ClampCase{0, 1}, ClampCase{-7, 1}, ClampCase{101, 100},
-                                           ClampCase{256, 100}, ClampCase{1000, 100}));
+                         ::testing::Values(ClampCase{"Setting0", 0, 1}, ClampCase{"SettingMinus7", -7, 1},
+                                           ClampCase{"Setting101", 101, 100},
+                                           ClampCase{"Setting256", 256, 100},
+                                           ClampCase{"Setting1000", 1000, 100}),
+                         CaseName());
 
 struct ColourCase {
     std::string name;
@@ -143,7 +168,6 @@ struct ColourCase {
     int red, green, blue;
 };
 
-// Test names and failure reports show the case by its name.
 void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 
 class JpegColours : public ::testing::TestWithParam<ColourCase> {};
@@ -175,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  0, 0, 255},
                       ColourCase{"Red8BitTable", [] { return Indexed(8, Bgr{0, 0, 255}); }, 255, 0, 0},
                       ColourCase{"Green1BitTable", [] { return Indexed(1, Bgr{0, 255, 0}); }, 0, 255, 0}),
-    [](const ::testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(JpegImage, PhotoLikeBitmapDecodesCloseToItsSource) {
     constexpr int kWidth = 64, kHeight = 48;
@@ -249,24 +273,24 @@ protected:
 
 TEST_F(JpegFile, EmptyBitmapWritesAnEmptyFile) {
     std::string path = folder.Path("empty.jpg");
-    WriteFile(path, std::vector<std::uint8_t>(100, 0xAB));
+    WriteFileBytes(path, std::vector<std::uint8_t>(100, 0xAB));
     TJPEGImage jpeg;
     jpeg.Assign(TBitmap());
     jpeg.Compress();
     EXPECT_TRUE(jpeg.HasData());
     EXPECT_TRUE(jpeg.Data().empty());
     jpeg.SaveToFile(path);
-    EXPECT_TRUE(ReadWholeFile(path).empty());
+    EXPECT_TRUE(ReadFileBytes(path).empty());
 }
 
 TEST_F(JpegFile, LongerOldFileIsReplacedEntirely) {
     std::string path = folder.Path("out.jpg");
-    WriteFile(path, std::vector<std::uint8_t>(200000, 0xAB));
+    WriteFileBytes(path, std::vector<std::uint8_t>(200000, 0xAB));
     TJPEGImage jpeg;
     jpeg.Assign(MakeBitmap24(16, 16, PhotoLike));
     jpeg.SaveToFile(path);  // compresses first: there is no data yet
     ASSERT_TRUE(jpeg.HasData());
-    EXPECT_EQ(ReadWholeFile(path), jpeg.Data());
+    EXPECT_EQ(ReadFileBytes(path), jpeg.Data());
 }
 
 TEST_F(JpegFile, LargeJpegIsWrittenWhole) {
@@ -278,7 +302,7 @@ TEST_F(JpegFile, LargeJpegIsWrittenWhole) {
     jpeg.SetCompressionQuality(100);
     jpeg.SaveToFile(path);
     EXPECT_GT(jpeg.Data().size(), 2u << 20);
-    EXPECT_EQ(ReadWholeFile(path), jpeg.Data());
+    EXPECT_EQ(ReadFileBytes(path), jpeg.Data());
 }
 
 TEST_F(JpegFile, MissingFolderFailsWithThePath) {
@@ -298,7 +322,7 @@ TEST_F(JpegFile, MissingFolderFailsWithThePath) {
 // truncated JPEG is left behind.
 TEST_F(JpegFile, ShortWriteFailsAndLeavesNoFile) {
     std::string path = folder.Path("full.jpg");
-    WriteFile(path, std::vector<std::uint8_t>(10, 0xAB));
+    WriteFileBytes(path, std::vector<std::uint8_t>(10, 0xAB));
     TJPEGImage jpeg;
     jpeg.Assign(MakeBitmap24(64, 64, PhotoLike));
     jpeg.Compress();
@@ -329,14 +353,14 @@ TEST_F(JpegFile, ShortWriteFailsAndLeavesNoFile) {
 // Another handle without sharing stands for another program using the file.
 TEST_F(JpegFile, FileInUseCannotBeCreated) {
     std::string path = folder.Path("busy.jpg");
-    WriteFile(path, {1, 2, 3});
+    WriteFileBytes(path, {1, 2, 3});
     HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     TJPEGImage jpeg;
     jpeg.Assign(MakeBitmap24(2, 2, PhotoLike));
     EXPECT_THROW(jpeg.SaveToFile(path), EFCreateError);
     CloseHandle(held);
-    EXPECT_EQ(ReadWholeFile(path), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 #endif
 

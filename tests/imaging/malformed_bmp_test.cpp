@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
-#include "imaging/bmp_reader.h"
 #include "base/errors.h"
+#include "imaging/bmp_reader.h"
+#include "support/bmp_builder.h"
+#include "support/case_name.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace tovaki::test {
 namespace {
@@ -48,10 +53,22 @@ struct MalformedCase {
     std::string message;
 };
 
-// Test names and failure reports show the case by its name.
 void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
-std::string Win32NotEnoughMemory() { return EWin32Error(8).Message(); }
+// A size the reader cannot allocate: Win32 error 8, not enough memory, then
+// the system's own text for it, which a native build does not have.
+std::string Win32NotEnoughMemory() {
+    std::string systemText;
+#ifdef _WIN32
+    char buffer[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 8, 0,
+                                  buffer, sizeof buffer, nullptr);
+    systemText.assign(buffer, length);
+    // The report leaves out the line break and full stop the text ends in.
+    while (!systemText.empty() && std::strchr(" \r\n.", systemText.back())) systemText.pop_back();
+#endif
+    return "Win32 ｴﾗｰ。ｺｰﾄﾞ: 8.\n" + systemText;
+}
 
 std::vector<MalformedCase> MalformedCases() {
     BmpShape masked = Plain(16);
@@ -132,8 +149,7 @@ TEST_P(ReadMalformed, FailsWithItsErrorAndMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReadMalformed, ::testing::ValuesIn(MalformedCases()),
-                         [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, ReadMalformed, ::testing::ValuesIn(MalformedCases()), CaseName());
 
 TEST(ReadMalformed, ReadErrorTextIsShiftJis) {
     if (std::strlen("ｴ") != 1) GTEST_SKIP() << "built without the code page 932 literal encoding";

@@ -1,14 +1,14 @@
 // The picture holder: which files it loads, and how a load fails.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 
-#include "bmp_builder.h"
-#include "temp_folder.h"
-#include "imaging/picture.h"
 #include "base/errors.h"
+#include "imaging/picture.h"
+#include "support/bmp_builder.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,7 +26,7 @@ class Picture : public ::testing::Test {
 protected:
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::string path = folder.Path(name);
-        WriteFile(path, bytes);
+        WriteFileBytes(path, bytes);
         return path;
     }
     TempFolder folder;
@@ -63,8 +63,7 @@ TEST_F(Picture, RegisteredFormatsWithoutReaderAreRefused) {
 }
 
 TEST_F(Picture, MissingFileOrFolderCannotBeOpened) {
-    std::filesystem::create_directory(folder.Path("dir.bmp"));
-    for (const std::string& path : {folder.Path("missing.bmp"), folder.Path("dir.bmp")}) {
+    for (const std::string& path : {folder.Path("missing.bmp"), folder.MakeFolder("dir.bmp")}) {
         try {
             picture.LoadFromFile(path);
             ADD_FAILURE() << "loaded " << path;

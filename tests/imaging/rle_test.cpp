@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
 #include "imaging/bmp_reader.h"
+#include "support/bmp_builder.h"
+#include "support/case_name.h"
 
 namespace tovaki::test {
 namespace {
@@ -19,7 +20,6 @@ struct RleCase {
     std::vector<std::string> rows;  // expected indices, top row first, one hex digit each
 };
 
-// Test names and failure reports show the case by its name.
 void PrintTo(const RleCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadRle : public ::testing::TestWithParam<RleCase> {};
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"Rle4AlternatingRun", 4, 5, 1, {5, 0x12, 0, 1}, {"12121"}},
         {"Rle4OddAbsoluteRun", 4, 5, 2, {0, 3, 0xAB, 0xC0, 0, 0, 2, 0xDD, 0, 1}, {"dd000", "abc00"}},
     }),
-    [](const ::testing::TestParamInfo<RleCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace tovaki::test

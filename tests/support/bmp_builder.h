@@ -1,10 +1,10 @@
-// Builds small Windows bitmap files for the tests, field by field, so that a
-// test can state exactly what the file holds.
+// Builds Windows bitmap files for the tests, field by field, so that a test
+// can state exactly what the file holds.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <span>
 #include <vector>
 
 #include "imaging/pixel_format.h"
@@ -18,13 +18,13 @@ struct BmpShape {
     std::uint16_t bitCount = 24;
     std::uint32_t compression = 0;
     std::uint32_t headerSize = 40;  // 12 (OS/2), 40, 108 or 124
-    std::vector<Bgr> palette;     // written as the colour table
-    std::optional<std::uint32_t> coloursUsed;  // default: the palette's size
+    std::vector<Bgr> palette = {};  // written as the colour table
+    std::optional<std::uint32_t> coloursUsed = {};  // default: the palette's size
     // Red, green, blue masks: after a 40-byte header when compression is 3,
     // inside a 108- or 124-byte header.
-    std::optional<std::uint32_t> masks[3];
-    std::optional<std::uint32_t> pixelOffset;  // default: the true offset
-    std::optional<std::uint32_t> imageSize;    // default: the pixel bytes written
+    std::optional<std::uint32_t> masks[3] = {};
+    std::optional<std::uint32_t> pixelOffset = {};  // default: the true offset
+    std::optional<std::uint32_t> imageSize = {};    // default: the pixel bytes written
     std::int32_t pixelsPerMeter = 0;
     std::uint16_t planes = 1;
 };
@@ -39,7 +39,10 @@ std::vector<std::uint8_t> BuildBmp(const BmpShape& shape, const std::vector<std:
 // run-length data or cut arrays).
 std::vector<std::uint8_t> BuildBmpRaw(const BmpShape& shape, const std::vector<std::uint8_t>& pixelArray);
 
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+// The same file in pieces, for pictures too large to hold whole: the headers
+// and colour table, then every row by itself (width raw values, as above),
+// in the order the file keeps them: bottom row first unless topDown.
+std::vector<std::uint8_t> BuildBmpHeaders(const BmpShape& shape);
+std::vector<std::uint8_t> BuildBmpRow(const BmpShape& shape, std::span<const std::uint32_t> values);
 
 }  // namespace tovaki::test
