@@ -18,7 +18,7 @@ packages=(
     libjpeg62-turbo-dev libjpeg-turbo-progs libgtest-dev googletest
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm dpkg-dev
     wine wine64 xvfb x11-apps xauth imagemagick icoutils
-    fonts-ipafont-gothic locales hyperfine time
+    fonts-ipafont-gothic locales hyperfine time zip python3 python3-pefile
 )
 
 install_packages() {

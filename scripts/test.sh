@@ -55,13 +55,18 @@ run_suite() {
 run_suite native build/native 2
 run_suite windows build/win64 1
 
+# The release package and its checks, the removal script's in this prefix.
+say "packaging"
+"$root/scripts/package.sh" >build/package.log 2>&1 || { failed=1; tail -n 20 build/package.log; }
+run_suite package build/package 1
+
 if [ -x "$root/scripts/fuzz.sh" ]; then
     say "fuzzing briefly"
     "$root/scripts/fuzz.sh" 20 >build/fuzz-smoke.log 2>&1 || { failed=1; tail -n 20 build/fuzz-smoke.log; }
 fi
 
-# One summary over both suites, from ctest's own counts.
-sum() { grep -a -hoE "$1" build/native-tests.log build/windows-tests.log | awk '{ s += $'"$2"' } END { print s + 0 }'; }
+# One summary over the suites, from ctest's own counts.
+sum() { grep -a -hoE "$1" build/native-tests.log build/windows-tests.log build/package-tests.log | awk '{ s += $'"$2"' } END { print s + 0 }'; }
 total=$(sum 'out of [0-9]+' 3)
 bad=$(sum '[0-9]+ tests failed' 1)
 printf '%d passed, %d failed\n' "$((total - bad))" "$bad"
