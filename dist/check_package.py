@@ -177,7 +177,8 @@ if __name__ == "__main__":
     check, zip_path, version = sys.argv[1:4]
     try:
         CHECKS[check](zip_path, version)
-    except (Failed, OSError, KeyError, zipfile.BadZipFile, pefile.PEFormatError) as error:
-        print(f"package {check}: {error!r}" if not isinstance(error, Failed) else f"package {check}: {error}")
-        sys.exit(1)
+    except Failed as error:
+        sys.exit(f"package {check}: {error}")
+    except (OSError, KeyError, zipfile.BadZipFile, pefile.PEFormatError) as error:
+        sys.exit(f"package {check}: {error!r}")
     print(f"package {check}: ok")
