@@ -20,7 +20,7 @@ constexpr std::uint64_t kMaxEncodedPixels = 1 << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        tovaki::TBitmap bitmap = tovaki::ReadBmp(std::span(data, size), kMaxPixelBytes);
+        tovaki::TBitmap bitmap = tovaki::ReadBmp(std::span(data, size), {}, kMaxPixelBytes);
         if (static_cast<std::uint64_t>(bitmap.Width()) * bitmap.Height() > kMaxEncodedPixels)
             return 0;
         tovaki::TJPEGImage jpeg;

@@ -28,9 +28,22 @@ build win32
 # is none, and keep one wineserver for the whole run.
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
+# The Windows tests find a small disk at T: (a 1 MiB tmpfs, for writes that
+# run out of room) when the machine lets us mount one, and the Recycle Bin,
+# which Wine keeps as an XDG trash, in the build tree.
+small_disk="$root/build/small-disk"
+mkdir -p "$small_disk"
+if ! mountpoint -q "$small_disk"; then
+    mount -t tmpfs -o size=1m tovaki-small-disk "$small_disk" 2>/dev/null ||
+        say "no small disk (mounting a tmpfs needs root): the disk-full tests are skipped"
+fi
+ln -sfn "$small_disk" "$WINEPREFIX/dosdevices/t:"
+export XDG_DATA_HOME="$root/build/xdg-data"
+rm -rf "$XDG_DATA_HOME/Trash"
 cleanup() {
     wineserver -k 2>/dev/null || true
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    mountpoint -q "$small_disk" && umount "$small_disk" 2>/dev/null || true
 }
 trap cleanup EXIT
 # shellcheck source=display.sh

@@ -4,11 +4,14 @@
 #include <shellapi.h>
 
 #include "app/long_path.h"
+#include "app/replacing_file.h"
 #include "base/path.h"
+#include "imaging/jpeg_compressor.h"
 #include "imaging/jpeg_image.h"
 #include "imaging/picture.h"
 #include "platform/application.h"
 #include "platform/message_dialog.h"
+#include "platform/recycle_bin.h"
 
 namespace tovaki {
 namespace {
@@ -18,7 +21,9 @@ void EncodeAndSave(const TBitmap& bitmap, int percent, const std::string& output
     jpeg.Assign(bitmap);
     jpeg.SetCompressionQuality(percent);
     jpeg.Compress();
-    jpeg.SaveToFile(outputPath);
+    ReplacingFile file(outputPath);
+    jpeg.SaveToStream(file.Contents());
+    file.Commit();
 }
 
 void OfferToDelete(const std::string& source) {
@@ -26,7 +31,10 @@ void OfferToDelete(const std::string& source) {
                    MsgDlgButtons::YesNo) != IDYES) {
         return;
     }
-    if (!DeleteFileA(source.c_str())) {
+    // Into the Recycle Bin, from which the user can take the bitmap back. A
+    // user who declines the system's warning that it would be gone for good
+    // has kept it on purpose: that needs no error box.
+    if (MoveToRecycleBin(source, WhenPermanent::Warn) == Recycled::Failed) {
         MessageDlg(
             source + "は削除できません。ファイルが存在しないか、Windowsが使用している可能性があります。",
             MsgDlgType::Error, MsgDlgButtons::Ok);
@@ -58,7 +66,8 @@ void ConvertBitmap(const std::string& source, const TConversionSettings& setting
         MessageDlg("拡張子 .bmp 以外のファイルは開けません。", MsgDlgType::Error, MsgDlgButtons::Ok);
         return;
     }
-    holder.LoadFromFile(longPath);
+    // A picture too large for a JPEG fails before its pixels are read.
+    holder.LoadFromFile(longPath, CheckJpegSize);
     const std::string outputPath = OutputPathFor(longPath, settings);
     EncodeAndSave(holder.Bitmap(), settings.Percent, outputPath);
 

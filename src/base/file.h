@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/handle.h"
@@ -31,6 +32,10 @@ public:
     // Read and write, no sharing, always created anew (an old file of that
     // name is emptied); EFCreateError "ﾌｧｲﾙ %s を作成できません" on failure.
     static File CreateAnew(const std::string& path);
+    // Read and write, no sharing, only when no file or folder of that name
+    // exists yet: nothing when one does; on any other failure EFCreateError
+    // naming shownAs (a temporary file reports the file it stands in for).
+    static std::optional<File> CreateNew(const std::string& path, const std::string& shownAs);
 
     // The file's length in bytes, as the system gives it now.
     std::uint64_t Size() const;
@@ -52,5 +57,13 @@ private:
 
     Handle<detail::NativeFile, detail::CloseNativeFile, detail::kNoFile> handle_;
 };
+
+// Gives the file at from the name to, in one step, replacing a file of that
+// name; false when the system refuses (to is a folder or write-protected,
+// the two are on different volumes).
+bool RenameReplacing(const std::string& from, const std::string& to) noexcept;
+
+// Removes the file; false when it cannot.
+bool RemoveFile(const std::string& path) noexcept;
 
 }  // namespace tovaki

@@ -1,6 +1,7 @@
 #include "base/file.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,6 +41,13 @@ File File::CreateAnew(const std::string& path) {
     return File(fd);
 }
 
+std::optional<File> File::CreateNew(const std::string& path, const std::string& shownAs) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return File(fd);
+    if (errno == EEXIST) return std::nullopt;
+    ThrowCannotCreate(shownAs);
+}
+
 std::uint64_t File::Size() const {
     struct stat status;
     if (::fstat(handle_.Get(), &status) != 0) throw EReadError(messages::kReadError);
@@ -73,5 +81,14 @@ void File::Write(const void* data, std::size_t count) {
         done += static_cast<std::size_t>(put);
     }
 }
+
+bool RenameReplacing(const std::string& from, const std::string& to) noexcept {
+    // rename() would put a file in place of an empty folder; Windows refuses.
+    struct stat status;
+    if (::stat(to.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
 
 }  // namespace tovaki

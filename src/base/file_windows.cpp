@@ -36,6 +36,18 @@ File File::CreateAnew(const std::string& path) {
     return File(handle);
 }
 
+std::optional<File> File::CreateNew(const std::string& path, const std::string& shownAs) {
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return File(handle);
+    const DWORD error = GetLastError();
+    // A folder of that name gives access denied, not "exists".
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+        GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    ThrowCannotCreate(shownAs);
+}
+
 std::uint64_t File::Size() const {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(handle_.Get(), &size)) throw EReadError(messages::kReadError);
@@ -65,5 +77,11 @@ void File::Write(const void* data, std::size_t count) {
     if (!WriteFile(handle_.Get(), data, static_cast<DWORD>(count), &written, nullptr) || written != count)
         throw EWriteError(messages::kWriteError);
 }
+
+bool RenameReplacing(const std::string& from, const std::string& to) noexcept {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+bool RemoveFile(const std::string& path) noexcept { return DeleteFileA(path.c_str()) != FALSE; }
 
 }  // namespace tovaki

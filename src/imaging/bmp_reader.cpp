@@ -43,12 +43,21 @@ struct InfoHeader {
 
 [[noreturn]] void ThrowInvalid() { throw EInvalidGraphic(messages::kInvalidBitmap); }
 
-void ReadFileHeader(ByteSource& source) {
+// Returns the offset of the pixel array that the header gives; size and
+// reserved words go unused.
+std::uint32_t ReadFileHeader(ByteSource& source) {
     std::uint8_t header[kFileHeaderSize];
     source.ReadExact(header, sizeof header);
-    // Size, reserved words and pixel offset go unused: the pixels follow the
-    // colour table directly.
     if (header[0] != 'B' || header[1] != 'M') ThrowInvalid();
+    return LittleEndianReader(header).U32(10);
+}
+
+// Writers may leave a gap between the colour table and the pixels; the
+// offset says where they start. One that points back into the headers or
+// past the end of the file is ignored, and the pixels follow the table.
+void SkipToPixels(ByteSource& source, std::uint32_t pixelOffset) {
+    const std::uint64_t position = source.Size() - source.Remaining();
+    if (pixelOffset > position && pixelOffset < source.Size()) source.Skip(pixelOffset - position);
 }
 
 InfoHeader ReadInfoHeader(ByteSource& source) {
@@ -192,14 +201,19 @@ std::uint64_t FileRowLength(const InfoHeader& info, const PixelLayout& layout) {
 }
 
 TBitmap ReadPixels(ByteSource& source, const InfoHeader& info, const PixelLayout& layout,
-                   std::uint64_t maxPixelBytes) {
+                   const SizeCheck& check, std::uint64_t maxPixelBytes) {
     // Width and stride are below 2^34 and height at most 2^31: check before
     // multiplying so that no product wraps.
     const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
     if (layout.stride > maxPixelBytes / height) throw EWin32Error(kErrorNotEnoughMemory);
     const std::size_t memoryBytes = static_cast<std::size_t>(layout.stride * height);
+    if (check) check(layout.width, layout.height);
 
-    std::uint64_t pixelBytes = info.imageSize != 0 ? info.imageSize : height * FileRowLength(info, layout);
+    // Only run-length data needs the image size field: uncompressed rows
+    // have the length their header gives them, and writers that put the
+    // unpadded size (or any other) in the field still mean whole rows.
+    const std::uint64_t rowBytes = height * FileRowLength(info, layout);
+    std::uint64_t pixelBytes = IsRunLength(layout.format) && info.imageSize != 0 ? info.imageSize : rowBytes;
     pixelBytes = std::min(pixelBytes, source.Remaining());
 
     if (IsRunLength(layout.format)) {
@@ -230,9 +244,11 @@ TBitmap ReadPixels(ByteSource& source, const InfoHeader& info, const PixelLayout
 
 }  // namespace
 
-TBitmap ReadBmp(ByteSource& source, std::uint64_t maxPixelBytes) {
-    if (source.Size() == 0) return TBitmap();
-    ReadFileHeader(source);
+TBitmap ReadBmp(ByteSource& source, const SizeCheck& check, std::uint64_t maxPixelBytes) {
+    // An empty file is no bitmap: converting it would replace a good JPEG
+    // with an empty one.
+    if (source.Size() == 0) ThrowInvalid();
+    const std::uint32_t pixelOffset = ReadFileHeader(source);
     InfoHeader info = ReadInfoHeader(source);
     if (info.planes != 1) ThrowInvalid();
     if (info.length == kInfoHeaderSize && (info.bitCount == 16 || info.bitCount == 32) &&
@@ -240,12 +256,13 @@ TBitmap ReadBmp(ByteSource& source, std::uint64_t maxPixelBytes) {
         ReadTrailingMasks(source, info);
     std::array<Bgr, 256> palette = ReadColourTable(source, info);
     PixelLayout layout = MakeLayout(info, palette);
-    return ReadPixels(source, info, layout, maxPixelBytes);
+    SkipToPixels(source, pixelOffset);
+    return ReadPixels(source, info, layout, check, maxPixelBytes);
 }
 
-TBitmap ReadBmp(std::span<const std::uint8_t> bytes, std::uint64_t maxPixelBytes) {
+TBitmap ReadBmp(std::span<const std::uint8_t> bytes, const SizeCheck& check, std::uint64_t maxPixelBytes) {
     MemorySource source(bytes);
-    return ReadBmp(source, maxPixelBytes);
+    return ReadBmp(source, check, maxPixelBytes);
 }
 
 }  // namespace tovaki

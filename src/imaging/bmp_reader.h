@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "imaging/bitmap.h"
@@ -15,15 +16,25 @@ namespace tovaki {
 // allocated.
 inline constexpr std::uint64_t kMaxPixelBytes = 0x7FFFFFFF;
 
-// Reads the bitmap that the source holds from its start. An empty source
-// gives an empty bitmap. Errors: EReadError when the data ends inside the
-// headers, masks or colour table; EInvalidGraphic for a bad signature, planes
-// other than 1, or a header that describes no bitmap we can make;
-// EWin32Error (code 8) when the pixel memory would exceed maxPixelBytes or
-// cannot be had.
-TBitmap ReadBmp(ByteSource& source, std::uint64_t maxPixelBytes = kMaxPixelBytes);
+// Called with the picture's width and height once the headers are read and
+// before any pixel memory is had: a caller that cannot use a picture of that
+// size raises its error there.
+using SizeCheck = std::function<void(int width, int height)>;
+
+// Reads the bitmap that the source holds from its start. The pixels start
+// where the file header's offset says when that lies in the file at or after
+// the end of the colour table, and right behind the table otherwise.
+// Uncompressed rows are read as the header's size gives them; the image size
+// field counts for run-length data only. Errors: EInvalidGraphic for an
+// empty source, a bad signature, planes other than 1, or a header that
+// describes no bitmap we can make; EReadError when the data ends inside the
+// headers, masks or colour table; EWin32Error (code 8) when the pixel memory
+// would exceed maxPixelBytes or cannot be had; whatever check raises.
+TBitmap ReadBmp(ByteSource& source, const SizeCheck& check = {},
+                std::uint64_t maxPixelBytes = kMaxPixelBytes);
 
 // The same from bytes in memory.
-TBitmap ReadBmp(std::span<const std::uint8_t> bytes, std::uint64_t maxPixelBytes = kMaxPixelBytes);
+TBitmap ReadBmp(std::span<const std::uint8_t> bytes, const SizeCheck& check = {},
+                std::uint64_t maxPixelBytes = kMaxPixelBytes);
 
 }  // namespace tovaki

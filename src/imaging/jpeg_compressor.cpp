@@ -186,6 +186,11 @@ std::size_t ExpectedSize(const TBitmap& bitmap, int quality) {
 
 }  // namespace
 
+void CheckJpegSize(int width, int height) {
+    if (width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+        throw EJPEG(ReleaseSixACode(JERR_IMAGE_TOO_BIG));
+}
+
 void CompressBitmap(const TBitmap& bitmap, int quality, std::vector<std::uint8_t>& out) {
     out.clear();
     Compression compression(out);

@@ -17,4 +17,9 @@ namespace tovaki {
 // what was written so far.
 void CompressBitmap(const TBitmap& bitmap, int quality, std::vector<std::uint8_t>& out);
 
+// Raises the library's error for a picture too large (EJPEG, code 40) when
+// either side is above what a JPEG can hold, 65500 pixels; compressing
+// would raise the same, but only after the picture had been read.
+void CheckJpegSize(int width, int height);
+
 }  // namespace tovaki

@@ -49,10 +49,15 @@ private:
 
 }  // namespace
 
+void TJPEGImage::SaveToStream(File& file) {
+    if (!compressed_) Compress();
+    file.Write(data_.data(), data_.size());
+}
+
 void TJPEGImage::SaveToFile(const std::string& path) {
     if (!compressed_) Compress();
     NewFile file(path);
-    file.Get().Write(data_.data(), data_.size());
+    SaveToStream(file.Get());
     file.Get().Close();
     file.Keep();
 }

@@ -9,6 +9,8 @@
 
 namespace tovaki {
 
+class File;
+
 class TJPEGImage {
 public:
     static constexpr int kDefaultQuality = 90;
@@ -32,6 +34,10 @@ public:
     // compressed data. EFCreateError when the file cannot be created,
     // EWriteError when the write falls short.
     void SaveToFile(const std::string& path);
+
+    // Writes the compressed data to an open file, compressing first when
+    // there is none. EWriteError when the write falls short.
+    void SaveToStream(File& file);
 
     const std::vector<std::uint8_t>& Data() const noexcept { return data_; }
     bool HasData() const noexcept { return compressed_; }

@@ -44,7 +44,7 @@ GraphicClass ClassFor(const std::string& extension) {
 
 }  // namespace
 
-void TPicture::LoadFromFile(const std::string& path) {
+void TPicture::LoadFromFile(const std::string& path, const SizeCheck& check) {
     // The extension without its dot, in the letter case of the path.
     std::string extension = ExtractFileExt(path);
     if (!extension.empty()) extension.erase(0, 1);
@@ -56,7 +56,7 @@ void TPicture::LoadFromFile(const std::string& path) {
     {
         File file = File::OpenForReading(path);
         FileSource source(file);
-        loaded = ReadBmp(source);
+        loaded = ReadBmp(source, check);
     }  // closed here, before the holder changes, and on every error
     bitmap_ = std::move(loaded);
     loaded_ = true;

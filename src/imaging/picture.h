@@ -6,6 +6,7 @@
 #include <string>
 
 #include "imaging/bitmap.h"
+#include "imaging/bmp_reader.h"
 
 namespace tovaki {
 
@@ -15,8 +16,9 @@ public:
     // drops what it held; on failure it keeps what it held and raises:
     // EInvalidGraphic for an extension it has no class for, or for a graphic
     // class it cannot read (only bitmaps are read); EFOpenError when the file
-    // cannot be opened; the errors of ReadBmp for the file's contents.
-    void LoadFromFile(const std::string& path);
+    // cannot be opened; the errors of ReadBmp for the file's contents, check
+    // included.
+    void LoadFromFile(const std::string& path, const SizeCheck& check = {});
 
     // The held bitmap itself, neither copied nor converted; an empty one when
     // the holder holds none.
