@@ -10,12 +10,12 @@ namespace tovaki {
 
 class TPicture;
 
-// source is argument 1 as the command line gave it. The bitmap is loaded
+// source is argument 1 as the command line gave it, in UTF-16. The bitmap is loaded
 // into holder and stays there. Errors of loading, encoding and writing are
 // raised to the caller, before anything is deleted, reported or opened.
-void ConvertBitmap(const std::string& source, const TConversionSettings& settings, TPicture& holder);
+void ConvertBitmap(const std::wstring& source, const TConversionSettings& settings, TPicture& holder);
 
 // Where the JPEG for the bitmap at longPath goes.
-std::string OutputPathFor(const std::string& longPath, const TConversionSettings& settings);
+std::wstring OutputPathFor(const std::wstring& longPath, const TConversionSettings& settings);
 
 }  // namespace tovaki

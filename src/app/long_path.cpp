@@ -17,36 +17,70 @@ constexpr DWORD kVolumeLabelAttribute = 0x8;
 
 constexpr std::size_t kRootLength = 3;  // "C:\"
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+template <typename Char>
+bool IsAsciiLetter(Char c) {
+    return (c >= Char('A') && c <= Char('Z')) || (c >= Char('a') && c <= Char('z'));
+}
 
-bool IsUnsupportedElement(std::string_view element) {
-    return element.empty() || element == "." || element == "..";
+template <typename Char>
+bool IsUnsupportedElement(std::basic_string_view<Char> element) {
+    return element.empty() || (element.size() <= 2 && element.find_first_not_of(Char('.')) == element.npos);
+}
+
+template <typename Char>
+bool IsRefusedCharacter(Char c) {
+    for (char refused : std::string_view("/:*?\"<>|"))
+        if (c == static_cast<Char>(refused)) return true;
+    return false;
 }
 
 // A drive root followed by elements separated by single backslashes. Only
 // such a path is sure to shorten by one element at every step up; the other
 // bytes refused here would make the search match something else than the
 // element (wildcards) or stop the walk from reaching the root (":", "/").
-bool IsSupportedPath(std::string_view path) {
-    if (path.size() < kRootLength || !IsAsciiLetter(path[0]) || path[1] != ':' || path[2] != '\\') {
+template <typename Char>
+bool IsSupportedPath(std::basic_string_view<Char> path) {
+    if (path.size() < kRootLength || !IsAsciiLetter(path[0]) || path[1] != Char(':') ||
+        path[2] != Char('\\')) {
         return false;
     }
     if (path.size() == kRootLength) return true;
     std::size_t elementStart = kRootLength;
     for (std::size_t i = kRootLength; i < path.size(); ++i) {
-        unsigned char byte = static_cast<unsigned char>(path[i]);
-        if (IsLeadByte(byte)) {
+        if (StartsDoubleByte(path, i)) {
             ++i;  // its second byte may be 0x5C and still be no separator
             continue;
         }
-        if (byte == '\\') {
+        if (path[i] == Char('\\')) {
             if (IsUnsupportedElement(path.substr(elementStart, i - elementStart))) return false;
             elementStart = i + 1;
-        } else if (std::string_view("/:*?\"<>|").find(static_cast<char>(byte)) != std::string_view::npos) {
+        } else if (IsRefusedCharacter(path[i])) {
             return false;
         }
     }
     return !IsUnsupportedElement(path.substr(elementStart));
+}
+
+template <typename String, typename Lookup>
+String Expand(const String& path, const Lookup& findLongName) {
+    if (!IsSupportedPath(std::basic_string_view<typename String::value_type>(path))) return path;
+
+    // From the last element up to the root, each looked up once. A loop
+    // rather than recursion: an argument may hold thousands of elements.
+    std::vector<String> names;
+    String current = path;
+    while (current.size() != kRootLength) {
+        String name = findLongName(current);
+        if (name.empty() && !names.empty()) name = ExtractFileName(current);
+        names.push_back(std::move(name));
+        current = ExtractFileDir(current);
+    }
+
+    String result = current;  // the root, its letter in the case given
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        result = AddBackslash(result) + *name;
+    }
+    return result;
 }
 
 }  // namespace
@@ -61,27 +95,26 @@ std::string FindLongName(const std::string& path) {
     return entry.cFileName;
 }
 
-std::string ExpandLongPath(const std::string& path) { return ExpandLongPath(path, FindLongName); }
+std::wstring FindLongName(const std::wstring& path) {
+    WIN32_FIND_DATAW entry;
+    FindHandle search(NullIfInvalid(FindFirstFileW(path.c_str(), &entry)));
+    if (!search) return {};
+    while ((entry.dwFileAttributes & kVolumeLabelAttribute) != 0) {
+        if (!FindNextFileW(search.Get(), &entry)) return {};
+    }
+    return entry.cFileName;
+}
+
+std::string ExpandLongPath(const std::string& path) {
+    return Expand(path, [](const std::string& p) { return FindLongName(p); });
+}
+
+std::wstring ExpandLongPath(const std::wstring& path) {
+    return Expand(path, [](const std::wstring& p) { return FindLongName(p); });
+}
 
 std::string ExpandLongPath(const std::string& path, const LongNameLookup& findLongName) {
-    if (!IsSupportedPath(path)) return path;
-
-    // From the last element up to the root, each looked up once. A loop
-    // rather than recursion: an argument may hold thousands of elements.
-    std::vector<std::string> names;
-    std::string current = path;
-    while (current.size() != kRootLength) {
-        std::string name = findLongName(current);
-        if (name.empty() && !names.empty()) name = ExtractFileName(current);
-        names.push_back(std::move(name));
-        current = ExtractFileDir(current);
-    }
-
-    std::string result = current;  // the root, its letter in the case given
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        result = AddBackslash(result) + *name;
-    }
-    return result;
+    return Expand(path, findLongName);
 }
 
 }  // namespace tovaki

@@ -1,4 +1,5 @@
-// Long path resolution: the shell may pass the bitmap with short (8.3) names
+// Long path resolution, for paths in the ANSI code page and in UTF-16 alike:
+// the shell may pass the bitmap with short (8.3) names
 // for the file and its folders. The JPEG is named after the long name, and the
 // report shows long folder names, so every element below the drive root is
 // replaced by the name the file system stores for it.
@@ -13,6 +14,7 @@ namespace tovaki {
 // disk; empty when the search finds nothing. Hidden, system and folder
 // entries are found like plain files; only a volume label is passed over.
 std::string FindLongName(const std::string& path);
+std::wstring FindLongName(const std::wstring& path);
 
 // The path with every element below the drive root replaced by its long
 // name, the drive root kept as given. An element that is not found:
@@ -25,6 +27,7 @@ std::string FindLongName(const std::string& path);
 // drive-relative paths, forward slashes, empty elements, "." or "..",
 // wildcards) comes back unchanged.
 std::string ExpandLongPath(const std::string& path);
+std::wstring ExpandLongPath(const std::wstring& path);
 
 // The same walk with the lookup of one element passed in (FindLongName for
 // the real thing), so that lookups the file system cannot be made to fail on

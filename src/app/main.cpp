@@ -2,4 +2,4 @@
 
 #include "app/startup.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return tovaki::Startup(GetCommandLineA()); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return tovaki::Startup(GetCommandLineW()); }

@@ -14,7 +14,7 @@ class ReplacingFile {
 public:
     // Creates the temporary file in the destination's folder. EFCreateError
     // naming the destination when it cannot be made.
-    explicit ReplacingFile(std::string destination);
+    explicit ReplacingFile(std::wstring destination);
     // Without Commit, the temporary file is closed and removed.
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
@@ -31,8 +31,8 @@ public:
     void Commit();
 
 private:
-    std::string destination_;
-    std::string temporary_;
+    std::wstring destination_;
+    std::wstring temporary_;
     File file_;
     bool committed_ = false;
 };

@@ -47,13 +47,13 @@ struct Forms {
 
 }  // namespace
 
-bool IsExistingFile(const std::string& path) {
+bool IsExistingFile(const std::wstring& path) {
     // GetFileAttributes takes no wildcards, so "*.bmp" names nothing.
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int Startup(const char* commandLine) {
+int Startup(const wchar_t* commandLine) {
     ComApartment com;
     try {
         Application().Initialize();
@@ -61,7 +61,7 @@ int Startup(const char* commandLine) {
         Forms forms;
         const TConversionSettings runSettings = LoadSettings();
 
-        const std::vector<std::string> arguments = SplitCommandLine(commandLine);
+        const std::vector<std::wstring> arguments = SplitCommandLine(commandLine);
         if (arguments.size() > 1 && IsExistingFile(arguments[1])) {
             ConvertBitmap(arguments[1], runSettings, Settei().Image1.Picture());
         } else {

@@ -7,10 +7,11 @@
 namespace tovaki {
 
 // An existing entry of the file system that is no folder.
-bool IsExistingFile(const std::string& path);
+bool IsExistingFile(const std::wstring& path);
 
-// Runs the program for the given command line; returns the exit code: 0
+// Runs the program for the given command line (UTF-16, as the system
+// keeps it, so that every file name arrives whole); returns the exit code: 0
 // after either run, 1 after the report of an error that reached the top.
-int Startup(const char* commandLine);
+int Startup(const wchar_t* commandLine);
 
 }  // namespace tovaki

@@ -1,5 +1,6 @@
 // Splitting the process's command line into the program's path and its
-// arguments, byte by byte, the way the program has always done it.
+// arguments, code unit by code unit, the way the program has always done it:
+// for the ANSI line byte by byte, for the UTF-16 line by UTF-16 code units.
 #pragma once
 
 #include <string>
@@ -11,5 +12,6 @@ namespace tovaki {
 // including) the first one that comes out empty. Arguments of any length are
 // taken whole.
 std::vector<std::string> SplitCommandLine(const char* line);
+std::vector<std::wstring> SplitCommandLine(const wchar_t* line);
 
 }  // namespace tovaki

@@ -1,6 +1,9 @@
 #include "base/errors.h"
 
+#include "base/code_page.h"
+
 #include <cstdio>
+#include <type_traits>
 #include <new>
 #include <utility>
 
@@ -21,7 +24,10 @@ namespace tovaki {
 
 // Kept out of line so that the caller's address is the place that raised.
 TOVAKI_NOINLINE Exception::Exception(std::string message)
-    : message_(std::move(message)), address_(TOVAKI_CALLER_ADDRESS()) {}
+    : message_(std::move(message)), wide_(FromCodePage932(message_)), address_(TOVAKI_CALLER_ADDRESS()) {}
+
+TOVAKI_NOINLINE Exception::Exception(std::wstring message)
+    : message_(ToCodePage932Lossy(message)), wide_(std::move(message)), address_(TOVAKI_CALLER_ADDRESS()) {}
 
 EJPEG::EJPEG(int code) : Exception("JPEG ｴﾗｰ #" + std::to_string(code)), code_(code) {}
 
@@ -47,33 +53,48 @@ std::string SystemErrorText(std::uint32_t code) {
     return text;
 }
 
-std::string WithStopIfAfterDot(const std::string& message) {
+namespace {
+
+template <typename Char>
+std::basic_string<Char> StopIfAfterDot(const std::basic_string<Char>& message) {
     // A trail byte of a double-byte character is never below 0x40, so the
-    // last byte decides for double-byte endings too.
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+    // last byte decides for double-byte endings too; in UTF-16 every unit
+    // outside ASCII sorts after ".".
+    using Unit = std::make_unsigned_t<Char>;
+    if (!message.empty() && static_cast<Unit>(message.back()) > '.') return message + Char('.');
     return message;
 }
 
-std::string WithStopUnlessDot(const std::string& message) {
-    if (!message.empty() && message.back() == '.') return message;
-    return message + ".";
+template <typename Char>
+std::basic_string<Char> StopUnlessDot(const std::basic_string<Char>& message) {
+    if (!message.empty() && message.back() == Char('.')) return message;
+    return message + Char('.');
 }
+
+}  // namespace
+
+std::string WithStopIfAfterDot(const std::string& message) { return StopIfAfterDot(message); }
+std::wstring WithStopIfAfterDot(const std::wstring& message) { return StopIfAfterDot(message); }
+std::string WithStopUnlessDot(const std::string& message) { return StopUnlessDot(message); }
+std::wstring WithStopUnlessDot(const std::wstring& message) { return StopUnlessDot(message); }
 
 ErrorDescription Describe(const std::exception& error) {
     if (auto* ours = dynamic_cast<const Exception*>(&error)) {
-        return {ours->ClassName(), ours->Message(), ours->Address()};
+        return {ours->ClassName(), ours->WideMessage(), ours->Address()};
     }
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return {"EOutOfMemory", "ﾒﾓﾘが足りません", nullptr};
-    return {"Exception", error.what(), nullptr};
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return {"EOutOfMemory", FromCodePage932("ﾒﾓﾘが足りません"), nullptr};
+    return {"Exception", FromCodePage932(error.what()), nullptr};
 }
 
-std::string StartupErrorText(const ErrorDescription& error, const std::string& moduleName,
-                             std::uintptr_t offset) {
+std::wstring StartupErrorText(const ErrorDescription& error, const std::string& moduleName,
+                              std::uintptr_t offset) {
     // The address as a pointer-wide hexadecimal number in capitals.
     char address[2 * sizeof(void*) + 1];
     std::snprintf(address, sizeof address, "%0*llX", static_cast<int>(2 * sizeof(void*)),
                   static_cast<unsigned long long>(offset));
-    return error.className + "がﾓｼﾞｭｰﾙ " + moduleName + " の " + address + " で発生しました。\n" +
+    return FromCodePage932(error.className + "がﾓｼﾞｭｰﾙ " + moduleName + " の " + address +
+                           " で発生しました。\n") +
            WithStopUnlessDot(error.message);
 }
 

@@ -1,6 +1,7 @@
 // The error classes of the program. Every error that reaches the user is one
 // of these: it knows the name of its class (shown by start-up's error report)
-// and carries its message, an ANSI (code page 932) text.
+// and carries its message, both as an ANSI (code page 932) text and as a wide
+// text, which alone holds a file name that code page 932 cannot.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,12 @@ namespace tovaki {
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message);
+    explicit Exception(std::wstring message);
 
+    // In code page 932, with "?" for a character it cannot hold.
     const std::string& Message() const noexcept { return message_; }
+    // Exactly, for the boxes that show it.
+    const std::wstring& WideMessage() const noexcept { return wide_; }
     const char* what() const noexcept override { return message_.c_str(); }
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
@@ -22,6 +27,7 @@ public:
 
 private:
     std::string message_;
+    std::wstring wide_;
     const void* address_;
 };
 
@@ -74,20 +80,22 @@ std::string SystemErrorText(std::uint32_t code);
 // loop's report adds "." when the last character sorts after "."; start-up's
 // report adds "." unless the message already ends in ".".
 std::string WithStopIfAfterDot(const std::string& message);
+std::wstring WithStopIfAfterDot(const std::wstring& message);
 std::string WithStopUnlessDot(const std::string& message);
+std::wstring WithStopUnlessDot(const std::wstring& message);
 
 // Any error as the reports show it: ours with their class and message; a
 // failed allocation as EOutOfMemory; anything else as a plain Exception.
 struct ErrorDescription {
     std::string className;
-    std::string message;
+    std::wstring message;
     const void* address = nullptr;
 };
 ErrorDescription Describe(const std::exception& error);
 
 // The text of start-up's error report: where the error arose (module file
 // name and the offset of the address in it), then its message.
-std::string StartupErrorText(const ErrorDescription& error, const std::string& moduleName,
-                             std::uintptr_t offset);
+std::wstring StartupErrorText(const ErrorDescription& error, const std::string& moduleName,
+                              std::uintptr_t offset);
 
 }  // namespace tovaki

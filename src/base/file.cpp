@@ -4,13 +4,28 @@
 #include "base/messages.h"
 
 namespace tovaki {
+namespace {
 
-void File::ThrowCannotOpen(const std::string& path) {
-    throw EFOpenError(messages::kCannotOpenBefore + path + messages::kCannotOpenAfter);
+// "ﾌｧｲﾙ %s は開けません" and its kin, with the name exactly as the system
+// knows it.
+#ifdef _WIN32
+std::wstring Naming(const char* before, const FilePath& path, const char* after) {
+    return FromCodePage932(before) + path.Native() + FromCodePage932(after);
+}
+#else
+std::string Naming(const char* before, const FilePath& path, const char* after) {
+    return before + path.Native() + after;
+}
+#endif
+
+}  // namespace
+
+void File::ThrowCannotOpen(const FilePath& path) {
+    throw EFOpenError(Naming(messages::kCannotOpenBefore, path, messages::kCannotOpenAfter));
 }
 
-void File::ThrowCannotCreate(const std::string& path) {
-    throw EFCreateError(messages::kCannotCreateBefore + path + messages::kCannotCreateAfter);
+void File::ThrowCannotCreate(const FilePath& path) {
+    throw EFCreateError(Naming(messages::kCannotCreateBefore, path, messages::kCannotCreateAfter));
 }
 
 void File::Close() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "base/file_path.h"
 #include "base/handle.h"
 
 namespace tovaki {
@@ -28,14 +29,14 @@ bool CloseNativeFile(NativeFile file) noexcept;
 class File {
 public:
     // Read only, no sharing; EFOpenError "ﾌｧｲﾙ %s は開けません" on failure.
-    static File OpenForReading(const std::string& path);
+    static File OpenForReading(const FilePath& path);
     // Read and write, no sharing, always created anew (an old file of that
     // name is emptied); EFCreateError "ﾌｧｲﾙ %s を作成できません" on failure.
-    static File CreateAnew(const std::string& path);
+    static File CreateAnew(const FilePath& path);
     // Read and write, no sharing, only when no file or folder of that name
     // exists yet: nothing when one does; on any other failure EFCreateError
     // naming shownAs (a temporary file reports the file it stands in for).
-    static std::optional<File> CreateNew(const std::string& path, const std::string& shownAs);
+    static std::optional<File> CreateNew(const FilePath& path, const FilePath& shownAs);
 
     // The file's length in bytes, as the system gives it now.
     std::uint64_t Size() const;
@@ -50,10 +51,12 @@ public:
     // Closes now, ignoring any error: for a file that is being given up.
     void Discard() noexcept { handle_.Reset(); }
 
+    // EFOpenError and EFCreateError naming the path exactly.
+    [[noreturn]] static void ThrowCannotOpen(const FilePath& path);
+    [[noreturn]] static void ThrowCannotCreate(const FilePath& path);
+
 private:
     explicit File(detail::NativeFile handle) : handle_(handle) {}
-    [[noreturn]] static void ThrowCannotOpen(const std::string& path);
-    [[noreturn]] static void ThrowCannotCreate(const std::string& path);
 
     Handle<detail::NativeFile, detail::CloseNativeFile, detail::kNoFile> handle_;
 };
@@ -61,9 +64,9 @@ private:
 // Gives the file at from the name to, in one step, replacing a file of that
 // name; false when the system refuses (to is a folder or write-protected,
 // the two are on different volumes).
-bool RenameReplacing(const std::string& from, const std::string& to) noexcept;
+bool RenameReplacing(const FilePath& from, const FilePath& to) noexcept;
 
 // Removes the file; false when it cannot.
-bool RemoveFile(const std::string& path) noexcept;
+bool RemoveFile(const FilePath& path) noexcept;
 
 }  // namespace tovaki

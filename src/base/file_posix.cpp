@@ -24,7 +24,7 @@ namespace detail {
 bool CloseNativeFile(NativeFile file) noexcept { return ::close(file) == 0; }
 }  // namespace detail
 
-File File::OpenForReading(const std::string& path) {
+File File::OpenForReading(const FilePath& path) {
     // POSIX has no share modes; locks are advisory only, so none is taken.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) ThrowCannotOpen(path);
@@ -35,13 +35,13 @@ File File::OpenForReading(const std::string& path) {
     return file;
 }
 
-File File::CreateAnew(const std::string& path) {
+File File::CreateAnew(const FilePath& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) ThrowCannotCreate(path);
     return File(fd);
 }
 
-std::optional<File> File::CreateNew(const std::string& path, const std::string& shownAs) {
+std::optional<File> File::CreateNew(const FilePath& path, const FilePath& shownAs) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return File(fd);
     if (errno == EEXIST) return std::nullopt;
@@ -82,13 +82,13 @@ void File::Write(const void* data, std::size_t count) {
     }
 }
 
-bool RenameReplacing(const std::string& from, const std::string& to) noexcept {
+bool RenameReplacing(const FilePath& from, const FilePath& to) noexcept {
     // rename() would put a file in place of an empty folder; Windows refuses.
     struct stat status;
     if (::stat(to.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return false;
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const FilePath& path) noexcept { return ::unlink(path.c_str()) == 0; }
 
 }  // namespace tovaki

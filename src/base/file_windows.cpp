@@ -20,30 +20,30 @@ namespace detail {
 bool CloseNativeFile(NativeFile file) noexcept { return CloseHandle(file) != 0; }
 }  // namespace detail
 
-File File::OpenForReading(const std::string& path) {
+File File::OpenForReading(const FilePath& path) {
     // Share mode 0: the open fails while another process has the file open,
     // and nobody can change it while we read.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowCannotOpen(path);
     return File(handle);
 }
 
-File File::CreateAnew(const std::string& path) {
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+File File::CreateAnew(const FilePath& path) {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowCannotCreate(path);
     return File(handle);
 }
 
-std::optional<File> File::CreateNew(const std::string& path, const std::string& shownAs) {
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+std::optional<File> File::CreateNew(const FilePath& path, const FilePath& shownAs) {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return File(handle);
     const DWORD error = GetLastError();
     // A folder of that name gives access denied, not "exists".
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-        GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
         return std::nullopt;
     ThrowCannotCreate(shownAs);
 }
@@ -78,10 +78,10 @@ void File::Write(const void* data, std::size_t count) {
         throw EWriteError(messages::kWriteError);
 }
 
-bool RenameReplacing(const std::string& from, const std::string& to) noexcept {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+bool RenameReplacing(const FilePath& from, const FilePath& to) noexcept {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
-bool RemoveFile(const std::string& path) noexcept { return DeleteFileA(path.c_str()) != FALSE; }
+bool RemoveFile(const FilePath& path) noexcept { return DeleteFileW(path.c_str()) != FALSE; }
 
 }  // namespace tovaki

@@ -5,6 +5,27 @@
 #endif
 
 namespace tovaki {
+namespace {
+
+template <typename Char>
+std::size_t LastCharIndexOf(std::basic_string_view<Char> text) {
+    std::size_t last = std::basic_string_view<Char>::npos;
+    for (std::size_t i = 0; i < text.size();) {
+        last = i;
+        // A lead byte at the very end stands alone.
+        i += StartsDoubleByte(text, i) && i + 1 < text.size() ? 2 : 1;
+    }
+    return last;
+}
+
+template <typename Char>
+bool EndsWith(std::basic_string_view<Char> text, char c) {
+    std::size_t last = LastCharIndexOf(text);
+    return last != std::basic_string_view<Char>::npos && last == text.size() - 1 &&
+           text[last] == static_cast<Char>(c);
+}
+
+}  // namespace
 
 bool IsLeadByte(unsigned char byte) {
 #ifdef _WIN32
@@ -15,19 +36,12 @@ bool IsLeadByte(unsigned char byte) {
 #endif
 }
 
-std::size_t LastCharIndex(std::string_view text) {
-    std::size_t last = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size();) {
-        last = i;
-        // A lead byte at the very end stands alone.
-        i += IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    }
-    return last;
+std::size_t LastCharIndex(std::string_view text) { return LastCharIndexOf(text); }
+std::size_t LastCharIndex(std::wstring_view text) {
+    return text.empty() ? std::wstring_view::npos : text.size() - 1;
 }
 
-bool EndsWithChar(std::string_view text, char c) {
-    std::size_t last = LastCharIndex(text);
-    return last != std::string_view::npos && last == text.size() - 1 && text[last] == c;
-}
+bool EndsWithChar(std::string_view text, char c) { return EndsWith(text, c); }
+bool EndsWithChar(std::wstring_view text, char c) { return EndsWith(text, c); }
 
 }  // namespace tovaki

@@ -29,11 +29,11 @@ namespace {
 // a write that falls short leaves no truncated JPEG behind.
 class NewFile {
 public:
-    explicit NewFile(const std::string& path) : path_(path), file_(File::CreateAnew(path)) {}
+    explicit NewFile(const FilePath& path) : path_(path), file_(File::CreateAnew(path)) {}
     ~NewFile() {
         if (kept_) return;
         file_.Discard();
-        std::remove(path_.c_str());
+        RemoveFile(path_);
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
@@ -42,7 +42,7 @@ public:
     void Keep() { kept_ = true; }
 
 private:
-    const std::string& path_;
+    const FilePath& path_;
     File file_;
     bool kept_ = false;
 };
@@ -54,7 +54,7 @@ void TJPEGImage::SaveToStream(File& file) {
     file.Write(data_.data(), data_.size());
 }
 
-void TJPEGImage::SaveToFile(const std::string& path) {
+void TJPEGImage::SaveToFile(const FilePath& path) {
     if (!compressed_) Compress();
     NewFile file(path);
     SaveToStream(file.Get());

@@ -10,6 +10,7 @@
 namespace tovaki {
 
 class File;
+class FilePath;
 
 class TJPEGImage {
 public:
@@ -33,7 +34,7 @@ public:
     // name is replaced), in one write; compresses first when there is no
     // compressed data. EFCreateError when the file cannot be created,
     // EWriteError when the write falls short.
-    void SaveToFile(const std::string& path);
+    void SaveToFile(const FilePath& path);
 
     // Writes the compressed data to an open file, compressing first when
     // there is none. EWriteError when the write falls short.

@@ -1,5 +1,6 @@
 #include "imaging/picture.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -30,23 +31,34 @@ constexpr std::array<Registration, 6> kFormats{{
     {"jpg", GraphicClass::JPEGImage},
 }};
 
-[[noreturn]] void ThrowUnknownExtension(const std::string& extension) {
+// "拡張子 .%s の画像形式は処理できません" with the extension as the path has it.
+[[noreturn]] void ThrowUnknownExtension(const PathString& extension) {
+#ifdef _WIN32
+    throw EInvalidGraphic(FromCodePage932(messages::kUnknownExtensionBefore) + extension +
+                          FromCodePage932(messages::kUnknownExtensionAfter));
+#else
     throw EInvalidGraphic(messages::kUnknownExtensionBefore + extension + messages::kUnknownExtensionAfter);
+#endif
 }
 
-GraphicClass ClassFor(const std::string& extension) {
-    const std::string lower = AsciiLower(extension);
+bool Equals(const PathString& lower, std::string_view registered) {
+    return std::equal(lower.begin(), lower.end(), registered.begin(), registered.end(),
+                      [](PathChar a, char b) { return a == static_cast<PathChar>(b); });
+}
+
+GraphicClass ClassFor(const PathString& extension) {
+    const PathString lower = AsciiLower(extension);
     // Searched from the last entry, so that a later registration wins.
     for (auto it = kFormats.rbegin(); it != kFormats.rend(); ++it)
-        if (it->extension == lower) return it->graphic;
+        if (Equals(lower, it->extension)) return it->graphic;
     ThrowUnknownExtension(extension);
 }
 
 }  // namespace
 
-void TPicture::LoadFromFile(const std::string& path, const SizeCheck& check) {
+void TPicture::LoadFromFile(const FilePath& path, const SizeCheck& check) {
     // The extension without its dot, in the letter case of the path.
-    std::string extension = ExtractFileExt(path);
+    PathString extension = ExtractFileExt(path.Native());
     if (!extension.empty()) extension.erase(0, 1);
     // The conversion only ever loads bitmaps; the other registered classes
     // have no reader here and report their format as not handled.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/file_path.h"
 #include "imaging/bitmap.h"
 #include "imaging/bmp_reader.h"
 
@@ -18,7 +19,7 @@ public:
     // class it cannot read (only bitmaps are read); EFOpenError when the file
     // cannot be opened; the errors of ReadBmp for the file's contents, check
     // included.
-    void LoadFromFile(const std::string& path, const SizeCheck& check = {});
+    void LoadFromFile(const FilePath& path, const SizeCheck& check = {});
 
     // The held bitmap itself, neither copied nor converted; an empty one when
     // the holder holds none.

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "base/code_page.h"
 #include "base/errors.h"
 #include "base/path.h"
 
@@ -61,13 +62,15 @@ void TApplication::SetTitle(const std::string& title) {
 void TApplication::Run() {
     if (mainForm_) mainForm_->Show();
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // The Unicode loop: characters typed into the Unicode edit boxes reach
+    // them whole, not through code page 932.
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Keyboard navigation (Tab, Enter, arrows) for whichever of our
         // windows is active.
         HWND active = GetActiveWindow();
-        if (active && IsDialogMessageA(active, &message)) continue;
+        if (active && IsDialogMessageW(active, &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -75,9 +78,9 @@ void TApplication::Terminate() { PostQuitMessage(0); }
 
 void TApplication::ShowException(const std::exception& error) noexcept {
     try {
-        std::string text = WithStopIfAfterDot(Describe(error).message);
+        std::wstring text = WithStopIfAfterDot(Describe(error).message);
         HWND owner = GetActiveWindow();
-        MessageBoxA(owner ? owner : handle_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(owner ? owner : handle_, text.c_str(), FromCodePage932(title_).c_str(), MB_OK | MB_ICONERROR);
     } catch (...) {
         MessageBoxA(nullptr, "", title_.c_str(), MB_OK | MB_ICONERROR);
     }
@@ -88,8 +91,9 @@ void ShowStartupError(const std::exception& error) noexcept {
         ErrorDescription description = Describe(error);
         std::uintptr_t offset = 0;
         std::string module = ModuleOf(description.address, offset);
-        std::string text = StartupErrorText(description, module, offset);
-        MessageBoxA(nullptr, text.c_str(), "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        std::wstring text = StartupErrorText(description, module, offset);
+        MessageBoxW(nullptr, text.c_str(), FromCodePage932("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ").c_str(),
+                    MB_OK | MB_ICONERROR | MB_TASKMODAL);
     } catch (...) {
         MessageBoxA(nullptr, "", "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", MB_OK | MB_ICONERROR | MB_TASKMODAL);
     }

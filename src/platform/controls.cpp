@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "base/code_page.h"
 #include "base/errors.h"
 
 namespace tovaki {
@@ -30,8 +31,17 @@ std::string TControl::Text() const {
     return text;
 }
 
-void TControl::SetText(const std::string& text) {
-    if (!SetWindowTextA(handle_, text.c_str())) throw EWin32Error(GetLastError());
+std::wstring TControl::WideText() const {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void TControl::SetText(const std::string& text) { SetText(FromCodePage932(text)); }
+
+void TControl::SetText(const std::wstring& text) {
+    if (!SetWindowTextW(handle_, text.c_str())) throw EWin32Error(GetLastError());
 }
 
 void TControl::Entered() {

@@ -55,8 +55,13 @@ public:
     void Create(TForm& form, int id, const ControlDesign& design);
 
     HWND Handle() const { return handle_; }
+    // In code page 932; a character it cannot hold comes out as the system
+    // converts it.
     std::string Text() const;
+    // Exactly, in UTF-16.
+    std::wstring WideText() const;
     void SetText(const std::string& text);
+    void SetText(const std::wstring& text);
     void SetFocus() { ::SetFocus(handle_); }
     bool Focused() const { return GetFocus() == handle_; }
     bool Visible() const { return IsWindowVisible(handle_) != FALSE; }

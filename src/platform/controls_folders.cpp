@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/code_page.h"
 #include "base/errors.h"
 #include "base/path.h"
 #include "platform/win_handles.h"
@@ -99,19 +100,23 @@ std::vector<std::string> SubfolderNames(const std::string& path) {
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) ThrowInOutError(ERROR_DIRECTORY);
 
     std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    FindHandle find(NullIfInvalid(FindFirstFileA((AddBackslash(path) + "*").c_str(), &found)));
+    WIN32_FIND_DATAW found;
+    FindHandle find(NullIfInvalid(FindFirstFileW((FromCodePage932(AddBackslash(path)) + L"*").c_str(), &found)));
     if (!find) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return names;
         ThrowInOutError(error);
     }
     do {
-        const std::string name = found.cFileName;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
-        names.push_back(name);
-    } while (FindNextFileA(find.Get(), &found));
+        // The settings file keeps folders in code page 932: a folder whose
+        // name it cannot hold could be neither entered here nor stored, and
+        // the system's nearest spelling would name another folder.
+        std::optional<std::string> name = ToCodePage932(found.cFileName);
+        if (!name || *name == "." || *name == "..") continue;
+        names.push_back(std::move(*name));
+    } while (FindNextFileW(find.Get(), &found));
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
     return names;

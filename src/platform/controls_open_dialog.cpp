@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/errors.h"
 #include "base/mbcs.h"
 
@@ -28,21 +29,23 @@ std::string FilterList(const std::string& filter) {
 }
 
 bool TOpenDialog::Execute(HWND owner) {
-    const std::string filters = FilterList(Filter);
+    // The Unicode dialog, so that a program in any folder can be chosen.
+    const std::wstring filters = FromCodePage932(FilterList(Filter));
+    const std::wstring defaultExt = FromCodePage932(DefaultExt);
     // Room for any path the dialog may return.
-    std::vector<char> file(32 * 1024, '\0');
+    std::vector<wchar_t> file(32 * 1024, L'\0');
     FileName.copy(file.data(), std::min(FileName.size(), file.size() - 1));
 
-    OPENFILENAMEA dialog{};
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = filters.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
+    dialog.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (!GetOpenFileNameA(&dialog)) {
+    if (!GetOpenFileNameW(&dialog)) {
         // Zero is a cancel; anything else is the dialog failing.
         if (DWORD error = CommDlgExtendedError()) throw EWin32Error(error);
         return false;

@@ -18,7 +18,7 @@ class TOpenDialog {
 public:
     std::string Filter;      // "description|pattern", see FilterList
     std::string DefaultExt;  // added to a name typed without an extension
-    std::string FileName;    // the file chosen last, offered next time
+    std::wstring FileName;   // the file chosen last, offered next time, exactly
 
     // Runs the dialog modally over owner. True when the user chose a file,
     // which is then in FileName; false when cancelled, FileName unchanged.

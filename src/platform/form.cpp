@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/errors.h"
 
 namespace tovaki {
@@ -142,16 +143,16 @@ int TForm::ShowModal() {
     Show();
     MSG message;
     while (modalResult_ == mrNone) {
-        BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
             // The application is ending: leave the quit message for its loop.
             if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
             if (modalResult_ == mrNone) modalResult_ = mrCancel;
             break;
         }
-        if (IsDialogMessageA(handle_, &message)) continue;
+        if (IsDialogMessageW(handle_, &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return modalResult_;
 }
@@ -167,11 +168,14 @@ void TForm::Close() {
 
 HWND TForm::CreateControl(const char* windowClass, const char* text, DWORD style, DWORD exStyle, int id,
                           int left, int top, int width, int height) {
-    HWND control = CreateWindowExA(exStyle, windowClass, text, style | WS_CHILD | WS_VISIBLE, Scale(left),
-                                   Scale(top), Scale(width), Scale(height), handle_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+    // Unicode controls: an edit box then holds whatever name the user types
+    // or pastes, and the program can tell whether code page 932 holds it.
+    HWND control = CreateWindowExW(exStyle, FromCodePage932(windowClass).c_str(), FromCodePage932(text).c_str(),
+                                   style | WS_CHILD | WS_VISIBLE, Scale(left), Scale(top), Scale(width),
+                                   Scale(height), handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   Instance(), nullptr);
     if (!control) throw EWin32Error(GetLastError());
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     return control;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/errors.h"
 #include "platform/application.h"
 #include "platform/win_handles.h"
@@ -36,7 +37,7 @@ constexpr Button kOk[] = {{IDOK, "OK"}};
 constexpr Button kYesNo[] = {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};
 
 struct Request {
-    const std::string& text;
+    const std::wstring& text;
     Kind kind;
     MsgDlgButtons buttons;
     GdiObject font;
@@ -70,7 +71,7 @@ void Layout(HWND dialog, Request& request) {
         buttonWidth = MulDiv(kButtonWidth, dpi, 96);
 
         // The text wraps at two thirds of the screen's width.
-        DrawTextA(dc.Get(), request.text.c_str(), static_cast<int>(request.text.size()), &textRect,
+        DrawTextW(dc.Get(), request.text.c_str(), static_cast<int>(request.text.size()), &textRect,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
         for (const Button& button : buttons) {
             SIZE size{};
@@ -93,9 +94,13 @@ void Layout(HWND dialog, Request& request) {
         HWND icon = AddControl(dialog, "STATIC", nullptr, SS_ICON, -1, px(kMargin), px(kMargin), 0, 0, font);
         SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, request.kind.icon)), 0);
     }
-    // SS_NOPREFIX: paths may hold "&", which must show as it is.
-    AddControl(dialog, "STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX, -1, px(kMargin) + iconSpace,
-               px(kMargin) + (textHeight - textRect.bottom) / 2, textRect.right, textRect.bottom, font);
+    // SS_NOPREFIX: paths may hold "&", which must show as it is. A Unicode
+    // control, so that a name shows with every character it has.
+    HWND text = CreateWindowExW(0, L"STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE,
+                                px(kMargin) + iconSpace, px(kMargin) + (textHeight - textRect.bottom) / 2,
+                                textRect.right, textRect.bottom, dialog, reinterpret_cast<HMENU>(INT_PTR{-1}),
+                                GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     int x = (clientWidth - buttonsWidth) / 2;
     const int y = clientHeight - px(kMargin) - px(kButtonHeight);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -166,6 +171,10 @@ HWND Owner() {
 }  // namespace
 
 int MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons) {
+    return MessageDlg(FromCodePage932(text), type, buttons);
+}
+
+int MessageDlg(const std::wstring& text, MsgDlgType type, MsgDlgButtons buttons) {
     // An empty dialog template; the controls are laid out when it opens.
     struct alignas(DWORD) {
         DLGTEMPLATE header;

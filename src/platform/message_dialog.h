@@ -20,6 +20,9 @@ enum class MsgDlgButtons {
 
 // Returns mrOk, mrYes or mrNo for the button pressed, and mrCancel when the
 // box was closed with its close box, which gives neither a yes nor an OK.
+// The text in UTF-16 shows file names exactly; an ANSI text is taken in
+// code page 932.
+int MessageDlg(const std::wstring& text, MsgDlgType type, MsgDlgButtons buttons);
 int MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons);
 
 // The plain notice: the text, the application title as caption, no icon, "OK".

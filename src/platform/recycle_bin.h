@@ -21,10 +21,10 @@ enum class WhenPermanent {
 // file cannot be recycled (its volume has no Recycle Bin, or the file is too
 // large for it), it is deleted for good as the second argument says. No
 // progress or error window of the system's is shown.
-Recycled MoveToRecycleBin(const std::string& path, WhenPermanent whenPermanent);
+Recycled MoveToRecycleBin(const std::wstring& path, WhenPermanent whenPermanent);
 
 // Whether the volume of path keeps a Recycle Bin: fixed disks do; removable
 // and network drives do not.
-bool HasRecycleBin(const std::string& path);
+bool HasRecycleBin(const std::wstring& path);
 
 }  // namespace tovaki

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/code_page.h"
 #include "base/errors.h"
 
 namespace tovaki {
@@ -61,6 +62,15 @@ void Registry::WriteString(const std::string& name, const std::string& value) {
     if (!key_ || value.size() >= std::numeric_limits<DWORD>::max()) throw WriteFailed(name);
     if (RegSetValueExA(key_.Get(), name.c_str(), 0, REG_SZ, Bytes(value),
                        static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
+        throw WriteFailed(name);
+}
+
+void Registry::WriteString(const std::string& name, const std::wstring& value) {
+    constexpr std::size_t kMaxUnits = std::numeric_limits<DWORD>::max() / sizeof(wchar_t) - 1;
+    if (!key_ || value.size() >= kMaxUnits) throw WriteFailed(name);
+    const std::wstring wideName = FromCodePage932(name);
+    if (RegSetValueExW(key_.Get(), wideName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
         throw WriteFailed(name);
 }
 

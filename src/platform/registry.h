@@ -32,8 +32,11 @@ public:
     // missing, has no data or no key is open. REG_EXPAND_SZ is not expanded.
     std::string ReadString(const std::string& name);
 
-    // Stores the text as REG_SZ with its terminating null.
+    // Stores the text as REG_SZ with its terminating null: an ANSI text as
+    // it is, a UTF-16 text in the key's Unicode form, whatever characters it
+    // holds.
     void WriteString(const std::string& name, const std::string& value);
+    void WriteString(const std::string& name, const std::wstring& value);
 
 private:
     HKEY root_;  // predefined or owned by the caller: never closed here

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/code_page.h"
 #include "base/mbcs.h"
 #include "platform/controls_layout.h"
 #include "platform/message_dialog.h"
@@ -122,6 +123,17 @@ void TSettei::Button2Click() {
     if (OpenDialog1.Execute(Handle())) Edit3.SetText(OpenDialog1.FileName);
 }
 
+namespace {
+
+// A name the settings file can keep as it is: code page 932 holds every
+// character, and none is a wildcard, which no file name has (a "?" is what
+// the system leaves where a character was lost).
+bool IsStorableName(const std::wstring& name) {
+    return ToCodePage932(name) && name.find_first_of(L"?*") == std::wstring::npos;
+}
+
+}  // namespace
+
 void TSettei::Button3Click() {
     if (RadioButton2.Checked() && Edit2.Text().empty()) {
         ShowMessage("作成したJPEGファイルの保存先が指定されていません");
@@ -133,11 +145,23 @@ void TSettei::Button3Click() {
         Edit3.SetFocus();
         return;
     }
+    // Tovaki.ini keeps both in code page 932: a name it cannot hold would be
+    // stored as another name.
+    if (!IsStorableName(Edit2.WideText())) {
+        ShowMessage("作成したJPEGファイルの保存先に使えない文字が含まれています");
+        Edit2.SetFocus();
+        return;
+    }
+    if (CheckBox1.Checked() && !IsStorableName(Edit3.WideText())) {
+        ShowMessage("変換後に開くソフトウェアの名前に使えない文字が含まれています");
+        Edit3.SetFocus();
+        return;
+    }
     TConversionSettings settings;
     // The folder as shown, with one "\" added whatever it ends with.
-    const std::string folder = Edit2.Text();
+    const std::string folder = *ToCodePage932(Edit2.WideText());
     settings.SaveTo = folder.empty() ? std::string() : folder + "\\";
-    settings.OpenWith = CheckBox1.Checked() ? Edit3.Text() : std::string();
+    settings.OpenWith = CheckBox1.Checked() ? *ToCodePage932(Edit3.WideText()) : std::string();
     settings.DeleteOriginal = CheckBox2.Checked();
     settings.Percent = TrackBar1.Position();
     // An error from either leaves the dialog open as it is.

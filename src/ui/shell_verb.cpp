@@ -17,7 +17,7 @@ constexpr char kVerbKey[] = "\\shell\\Tovaki";
 constexpr char kCommandKey[] = "\\shell\\Tovaki\\command";
 constexpr char kMenuText[] = "JPEGに変換(&J)";
 
-std::string Command(const std::string& programPath) { return "\"" + programPath + "\" \"%1\""; }
+std::wstring Command(const std::wstring& programPath) { return L"\"" + programPath + L"\" \"%1\""; }
 
 std::string ReadDefault(Registry& registry, const std::string& key) {
     registry.OpenKey(key, true);
@@ -27,7 +27,8 @@ std::string ReadDefault(Registry& registry, const std::string& key) {
 }
 
 // A refused open leaves no key open, so the write raises the error.
-void WriteDefault(Registry& registry, const std::string& key, const std::string& text) {
+template <typename Text>
+void WriteDefault(Registry& registry, const std::string& key, const Text& text) {
     registry.OpenKey(key, true);
     registry.WriteString("", text);
     registry.CloseKey();
@@ -35,13 +36,12 @@ void WriteDefault(Registry& registry, const std::string& key, const std::string&
 
 }  // namespace
 
-std::string ProgramPath(HMODULE module) {
-    // Enough for the longest path the system has: 32767 characters of up to
-    // two bytes each.
-    constexpr std::size_t kLongest = 0x10000;
-    std::string path(MAX_PATH + 1, '\0');
+std::wstring ProgramPath(HMODULE module) {
+    // Enough for the longest path the system has: 32767 characters.
+    constexpr std::size_t kLongest = 0x8000;
+    std::wstring path(MAX_PATH + 1, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameA(module, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) throw EWin32Error(GetLastError());
         if (length < path.size()) {
             path.resize(length);
@@ -54,7 +54,7 @@ std::string ProgramPath(HMODULE module) {
 
 void RegisterShellVerb() { RegisterShellVerbFor(ProgramPath()); }
 
-void RegisterShellVerbFor(const std::string& programPath) {
+void RegisterShellVerbFor(const FilePath& programPath) {
     // Leaving by an error closes the open key with the accessor.
     Registry registry(HKEY_CLASSES_ROOT);
 
@@ -68,7 +68,7 @@ void RegisterShellVerbFor(const std::string& programPath) {
 
     // No trimming or checking of the class text: it is the start of the path.
     WriteDefault(registry, fileClass + kVerbKey, kMenuText);
-    WriteDefault(registry, fileClass + kCommandKey, Command(programPath));
+    WriteDefault(registry, fileClass + kCommandKey, Command(programPath.Native()));
 }
 
 }  // namespace tovaki
