@@ -3,13 +3,15 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "app/long_path.h"
 #include "app/replacing_file.h"
 #include "base/code_page.h"
 #include "base/path.h"
+#include "imaging/bmp_encoder.h"
 #include "imaging/jpeg_compressor.h"
-#include "imaging/jpeg_image.h"
-#include "imaging/picture.h"
 #include "platform/application.h"
 #include "platform/message_dialog.h"
 #include "platform/recycle_bin.h"
@@ -17,14 +19,36 @@
 namespace tovaki {
 namespace {
 
-void EncodeAndSave(const TBitmap& bitmap, int percent, const std::wstring& outputPath) {
-    TJPEGImage jpeg;
-    jpeg.Assign(bitmap);
-    jpeg.SetCompressionQuality(percent);
-    jpeg.Compress();
-    ReplacingFile file(outputPath);
-    jpeg.SaveToStream(file.Contents());
-    file.Commit();
+// The JPEG's file, made when the encoder hands over its first bytes: a
+// bitmap that cannot be read fails before anything is created, as it always
+// has.
+class JpegFile final : public JpegSink {
+public:
+    explicit JpegFile(const std::wstring& path) : path_(path) {}
+
+    void Write(const std::uint8_t* bytes, std::size_t count) override {
+        Open().Contents().Write(bytes, count);
+    }
+    void Commit() { Open().Commit(); }
+
+private:
+    ReplacingFile& Open() {
+        if (!file_) file_.emplace(path_);
+        return *file_;
+    }
+
+    const std::wstring& path_;
+    std::optional<ReplacingFile> file_;
+};
+
+// Reads the bitmap and writes its JPEG in one pass. A picture too large for
+// a JPEG fails before its pixels are read.
+void EncodeAndSave(const std::wstring& bitmapPath, int percent, const std::wstring& outputPath) {
+    File bitmap = File::OpenForReading(bitmapPath);
+    FileSource source(bitmap);
+    JpegFile jpeg(outputPath);
+    EncodeBmp(source, std::clamp(percent, 1, 100), jpeg, CheckJpegSize);
+    jpeg.Commit();
 }
 
 void OfferToDelete(const std::wstring& source) {
@@ -64,16 +88,14 @@ std::wstring OutputPathFor(const std::wstring& longPath, const TConversionSettin
                                    : FromCodePage932(settings.SaveTo) + ExtractFileName(base) + L".jpg";
 }
 
-void ConvertBitmap(const std::wstring& source, const TConversionSettings& settings, TPicture& holder) {
+void ConvertBitmap(const std::wstring& source, const TConversionSettings& settings) {
     const std::wstring longPath = ExpandLongPath(source);
     if (AsciiLower(ExtractFileExt(longPath)) != L".bmp") {
         MessageDlg("拡張子 .bmp 以外のファイルは開けません。", MsgDlgType::Error, MsgDlgButtons::Ok);
         return;
     }
-    // A picture too large for a JPEG fails before its pixels are read.
-    holder.LoadFromFile(longPath, CheckJpegSize);
     const std::wstring outputPath = OutputPathFor(longPath, settings);
-    EncodeAndSave(holder.Bitmap(), settings.Percent, outputPath);
+    EncodeAndSave(longPath, settings.Percent, outputPath);
 
     if (settings.DeleteOriginal) OfferToDelete(source);
     MessageDlg(ExtractFileName(outputPath) + FromCodePage932("を") + ExtractFileDir(outputPath) +

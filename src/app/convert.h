@@ -8,12 +8,10 @@
 
 namespace tovaki {
 
-class TPicture;
-
-// source is argument 1 as the command line gave it, in UTF-16. The bitmap is loaded
-// into holder and stays there. Errors of loading, encoding and writing are
+// source is argument 1 as the command line gave it, in UTF-16. Errors of
+// reading, encoding and writing are
 // raised to the caller, before anything is deleted, reported or opened.
-void ConvertBitmap(const std::wstring& source, const TConversionSettings& settings, TPicture& holder);
+void ConvertBitmap(const std::wstring& source, const TConversionSettings& settings);
 
 // Where the JPEG for the bitmap at longPath goes.
 std::wstring OutputPathFor(const std::wstring& longPath, const TConversionSettings& settings);

@@ -58,13 +58,14 @@ int Startup(const wchar_t* commandLine) {
     try {
         Application().Initialize();
         Application().SetTitle("Tovaki");
-        Forms forms;
-        const TConversionSettings runSettings = LoadSettings();
 
         const std::vector<std::wstring> arguments = SplitCommandLine(commandLine);
         if (arguments.size() > 1 && IsExistingFile(arguments[1])) {
-            ConvertBitmap(arguments[1], runSettings, Settei().Image1.Picture());
+            // A conversion shows no window but its message boxes: it makes
+            // no dialog, and reads the settings once, for itself.
+            ConvertBitmap(arguments[1], LoadSettings());
         } else {
+            Forms forms;
             Application().Run();
         }
         return 0;

@@ -40,6 +40,9 @@ public:
 
     // The file's length in bytes, as the system gives it now.
     std::uint64_t Size() const;
+    // Moves to offset from the file's start; EReadError when the system
+    // refuses.
+    void Seek(std::uint64_t offset);
     // Reads up to count bytes; fewer only at the end of the file. EReadError
     // when the system reports an error.
     std::size_t Read(void* buffer, std::size_t count);

@@ -54,6 +54,10 @@ std::uint64_t File::Size() const {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
+void File::Seek(std::uint64_t offset) {
+    if (::lseek(handle_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) throw EReadError(messages::kReadError);
+}
+
 std::size_t File::Read(void* buffer, std::size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;

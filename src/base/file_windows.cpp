@@ -54,6 +54,12 @@ std::uint64_t File::Size() const {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+void File::Seek(std::uint64_t offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(handle_.Get(), to, nullptr, FILE_BEGIN)) throw EReadError(messages::kReadError);
+}
+
 std::size_t File::Read(void* buffer, std::size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;

@@ -8,8 +8,7 @@ namespace tovaki {
 namespace {
 
 PixelLayout WithPaddedPalette(PixelLayout layout) {
-    for (std::size_t i = 0; i < layout.palette.size(); ++i)
-        layout.paddedPalette[i] = {layout.palette[i].b, layout.palette[i].g, layout.palette[i].r, 0};
+    PadPalette(layout);
     return layout;
 }
 

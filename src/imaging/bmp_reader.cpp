@@ -200,28 +200,18 @@ std::uint64_t FileRowLength(const InfoHeader& info, const PixelLayout& layout) {
     return (static_cast<std::uint64_t>(layout.width) * info.bitCount + 31) / 32 * 4;
 }
 
-TBitmap ReadPixels(ByteSource& source, const InfoHeader& info, const PixelLayout& layout,
-                   const SizeCheck& check, std::uint64_t maxPixelBytes) {
-    // Width and stride are below 2^34 and height at most 2^31: check before
-    // multiplying so that no product wraps.
-    const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
-    if (layout.stride > maxPixelBytes / height) throw EWin32Error(kErrorNotEnoughMemory);
-    const std::size_t memoryBytes = static_cast<std::size_t>(layout.stride * height);
-    if (check) check(layout.width, layout.height);
+}  // namespace
 
-    // Only run-length data needs the image size field: uncompressed rows
-    // have the length their header gives them, and writers that put the
-    // unpadded size (or any other) in the field still mean whole rows.
-    const std::uint64_t rowBytes = height * FileRowLength(info, layout);
-    std::uint64_t pixelBytes = IsRunLength(layout.format) && info.imageSize != 0 ? info.imageSize : rowBytes;
-    pixelBytes = std::min(pixelBytes, source.Remaining());
+TBitmap ReadBmpPixels(ByteSource& source, const BmpHeaders& headers) {
+    const PixelLayout& layout = headers.layout;
+    const std::size_t memoryBytes = static_cast<std::size_t>(layout.stride * layout.height);
 
-    if (IsRunLength(layout.format)) {
+    if (headers.runLength) {
         // Run data passes through a buffer of its own, which must fit in memory.
-        if (pixelBytes > SIZE_MAX) throw EWin32Error(kErrorNotEnoughMemory);
+        if (headers.pixelBytes > SIZE_MAX) throw EWin32Error(kErrorNotEnoughMemory);
         std::vector<std::uint8_t> runs;
         try {
-            runs.resize(static_cast<std::size_t>(pixelBytes));
+            runs.resize(static_cast<std::size_t>(headers.pixelBytes));
         } catch (const std::bad_alloc&) {
             throw EWin32Error(kErrorNotEnoughMemory);
         }
@@ -236,15 +226,14 @@ TBitmap ReadPixels(ByteSource& source, const InfoHeader& info, const PixelLayout
     // what a short file does not supply stays zero: black, or colour 0 of
     // the table. Bytes beyond the pixel memory are ignored.
     PixelMemory pixels = PixelMemory::Uninitialised(memoryBytes);
-    const std::size_t supplied = static_cast<std::size_t>(std::min<std::uint64_t>(pixelBytes, memoryBytes));
+    const std::size_t supplied = static_cast<std::size_t>(headers.pixelBytes);
     source.ReadExact(pixels.Data(), supplied);
     std::memset(pixels.Data() + supplied, 0, memoryBytes - supplied);
     return TBitmap(layout, std::move(pixels));
 }
 
-}  // namespace
 
-TBitmap ReadBmp(ByteSource& source, const SizeCheck& check, std::uint64_t maxPixelBytes) {
+BmpHeaders ReadBmpHeaders(ByteSource& source, const SizeCheck& check, std::uint64_t maxPixelBytes) {
     // An empty file is no bitmap: converting it would replace a good JPEG
     // with an empty one.
     if (source.Size() == 0) ThrowInvalid();
@@ -255,9 +244,32 @@ TBitmap ReadBmp(ByteSource& source, const SizeCheck& check, std::uint64_t maxPix
         info.compression == kBitFields)
         ReadTrailingMasks(source, info);
     std::array<Bgr, 256> palette = ReadColourTable(source, info);
-    PixelLayout layout = MakeLayout(info, palette);
+
+    BmpHeaders headers;
+    headers.layout = MakeLayout(info, palette);
+    headers.runLength = IsRunLength(headers.layout.format);
     SkipToPixels(source, pixelOffset);
-    return ReadPixels(source, info, layout, check, maxPixelBytes);
+    headers.pixelStart = source.Size() - source.Remaining();
+
+    // The limits, before any pixel memory exists. Width and stride are
+    // below 2^34 and height at most 2^31: check before multiplying so that
+    // no product wraps.
+    const std::uint64_t height = static_cast<std::uint64_t>(headers.layout.height);
+    if (headers.layout.stride > maxPixelBytes / height) throw EWin32Error(kErrorNotEnoughMemory);
+    if (check) check(headers.layout.width, headers.layout.height);
+
+    // Only run-length data needs the image size field: uncompressed rows
+    // have the length their header gives them, and writers that put the
+    // unpadded size (or any other) in the field still mean whole rows.
+    headers.rowLength = FileRowLength(info, headers.layout);
+    const std::uint64_t rowBytes = height * headers.rowLength;
+    const std::uint64_t pixelBytes = headers.runLength && info.imageSize != 0 ? info.imageSize : rowBytes;
+    headers.pixelBytes = std::min(pixelBytes, source.Remaining());
+    return headers;
+}
+
+TBitmap ReadBmp(ByteSource& source, const SizeCheck& check, std::uint64_t maxPixelBytes) {
+    return ReadBmpPixels(source, ReadBmpHeaders(source, check, maxPixelBytes));
 }
 
 TBitmap ReadBmp(std::span<const std::uint8_t> bytes, const SizeCheck& check, std::uint64_t maxPixelBytes) {

@@ -21,6 +21,28 @@ inline constexpr std::uint64_t kMaxPixelBytes = 0x7FFFFFFF;
 // size raises its error there.
 using SizeCheck = std::function<void(int width, int height)>;
 
+// What a bitmap file's headers say, and where its pixels lie.
+struct BmpHeaders {
+    PixelLayout layout;
+    bool runLength = false;        // pixels stored as runs of colour indices
+    std::uint64_t pixelStart = 0;  // where the pixel data starts in the source
+    // The pixel bytes there are to read: whole rows for uncompressed data,
+    // the image size for runs, never more than the source holds after
+    // pixelStart.
+    std::uint64_t pixelBytes = 0;
+    std::uint64_t rowLength = 0;  // bytes of one uncompressed row in the file
+};
+
+// Reads the headers, masks and colour table from the source's start and
+// leaves it at the pixel data; the errors and limits are those of ReadBmp
+// below, apart from memory that only the pixels need.
+BmpHeaders ReadBmpHeaders(ByteSource& source, const SizeCheck& check = {},
+                          std::uint64_t maxPixelBytes = kMaxPixelBytes);
+
+// Reads the pixels that headers describe, the source standing at them, into
+// a bitmap.
+TBitmap ReadBmpPixels(ByteSource& source, const BmpHeaders& headers);
+
 // Reads the bitmap that the source holds from its start. The pixels start
 // where the file header's offset says when that lies in the file at or after
 // the end of the colour table, and right behind the table otherwise.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -20,11 +22,9 @@ namespace tovaki {
 
 namespace {
 
-// The library writes into this work area; each time it is full it is
-// appended to the output buffer.
-constexpr std::size_t kWorkAreaSize = 4096;
-
-enum class Failure { None, Library, BufferCannotGrow };
+// The library writes into this work area; each time it is full it goes to
+// the sink.
+constexpr std::size_t kWorkAreaSize = 256 * 1024;
 
 // The library's fatal-error hook must not return, and no C++ exception may
 // pass through the library's C frames: the hook records why and longjmps to
@@ -32,19 +32,18 @@ enum class Failure { None, Library, BufferCannotGrow };
 struct ErrorManager {
     jpeg_error_mgr library;  // first, so the library's pointer is ours too
     std::jmp_buf barrier;
-    Failure failure = Failure::None;
     int code = 0;
+    std::exception_ptr sinkFailure;  // what the sink raised, if it did
 };
 
 struct Destination {
     jpeg_destination_mgr library;  // first, as above
-    std::vector<std::uint8_t>* buffer;
-    JOCTET work[kWorkAreaSize];
+    JpegSink* sink;
+    std::unique_ptr<JOCTET[]> work;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
     auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
-    errors->failure = Failure::Library;
     errors->code = cinfo->err->msg_code;
     std::longjmp(errors->barrier, 1);
 }
@@ -53,53 +52,49 @@ struct Destination {
 void EmitMessage(j_common_ptr, int) {}
 void OutputMessage(j_common_ptr) {}
 
-bool TryAppend(std::vector<std::uint8_t>& buffer, const JOCTET* bytes, std::size_t count) noexcept {
+// Keeps what the sink raised for the barrier to raise again.
+bool TryWrite(JpegSink& sink, const JOCTET* bytes, std::size_t count, std::exception_ptr& failure) noexcept {
     try {
-        buffer.insert(buffer.end(), bytes, bytes + count);
+        sink.Write(bytes, count);
         return true;
     } catch (...) {
+        failure = std::current_exception();
         return false;
     }
 }
 
 // Called from inside the library: holds nothing with a destructor when it
 // leaves by longjmp.
-void AppendWork(j_compress_ptr cinfo, std::size_t count) {
+void PassWork(j_compress_ptr cinfo, std::size_t count) {
     auto* destination = reinterpret_cast<Destination*>(cinfo->dest);
-    std::vector<std::uint8_t>& buffer = *destination->buffer;
-    const std::size_t before = buffer.size();
-    if (!TryAppend(buffer, destination->work, count)) {
-        auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
-        errors->failure = Failure::BufferCannotGrow;
+    auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (!TryWrite(*destination->sink, destination->work.get(), count, errors->sinkFailure))
         std::longjmp(errors->barrier, 1);
-    }
-    // The library's own write error, for an append that took fewer bytes.
-    if (buffer.size() - before != count) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
 void InitDestination(j_compress_ptr cinfo) {
     auto* destination = reinterpret_cast<Destination*>(cinfo->dest);
-    destination->library.next_output_byte = destination->work;
+    destination->library.next_output_byte = destination->work.get();
     destination->library.free_in_buffer = kWorkAreaSize;
 }
 
 boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
     // The library calls this with the whole work area full, whatever
     // free_in_buffer says.
-    AppendWork(cinfo, kWorkAreaSize);
+    PassWork(cinfo, kWorkAreaSize);
     InitDestination(cinfo);
     return TRUE;
 }
 
 void TermDestination(j_compress_ptr cinfo) {
     auto* destination = reinterpret_cast<Destination*>(cinfo->dest);
-    AppendWork(cinfo, kWorkAreaSize - destination->library.free_in_buffer);
+    PassWork(cinfo, kWorkAreaSize - destination->library.free_in_buffer);
 }
 
 // Owns the compression object: destroyed in every case, after an error too.
 class Compression {
 public:
-    explicit Compression(std::vector<std::uint8_t>& out) {
+    explicit Compression(JpegSink& sink) {
         std::memset(&cinfo_, 0, sizeof cinfo_);  // destroying it before creation is then harmless
         jpeg_std_error(&errors_.library);
         errors_.library.error_exit = ErrorExit;
@@ -109,7 +104,8 @@ public:
         destination_.library.init_destination = InitDestination;
         destination_.library.empty_output_buffer = EmptyOutputBuffer;
         destination_.library.term_destination = TermDestination;
-        destination_.buffer = &out;
+        destination_.sink = &sink;
+        destination_.work.reset(new JOCTET[kWorkAreaSize]);
     }
     ~Compression() { jpeg_destroy_compress(&cinfo_); }
     Compression(const Compression&) = delete;
@@ -120,7 +116,7 @@ public:
     Destination* Target() { return &destination_; }
 
     [[noreturn]] void Raise() const {
-        if (errors_.failure == Failure::BufferCannotGrow) throw EStreamError(messages::kMemoryStreamFull);
+        if (errors_.sinkFailure) std::rethrow_exception(errors_.sinkFailure);
         throw EJPEG(ReleaseSixACode(errors_.code));
     }
 
@@ -132,7 +128,7 @@ private:
 
 // The barriers: the only frames that call into the library. They hold no
 // object with a destructor, so a longjmp back into them skips none. Each
-// returns false when the library or the destination gave up.
+// returns false when the library or the sink gave up.
 
 bool StartBarrier(jpeg_compress_struct* cinfo, ErrorManager* errors, Destination* destination,
                   JDIMENSION width, JDIMENSION height, int quality) {
@@ -154,25 +150,62 @@ bool StartBarrier(jpeg_compress_struct* cinfo, ErrorManager* errors, Destination
     return true;
 }
 
-bool WriteBarrier(jpeg_compress_struct* cinfo, ErrorManager* errors, const TBitmap* bitmap,
-                  std::uint8_t* converted) {
+// The rows come from our own code between the library's calls, so an error
+// of theirs passes only through this frame, never through the library's.
+bool WriteBarrier(jpeg_compress_struct* cinfo, ErrorManager* errors, JpegRowSource* rows) {
     if (setjmp(errors->barrier) != 0) return false;
-    // Top row first, one row per call, whichever order the rows lie in.
+    constexpr int kMaxRows = 64;
+    const std::uint8_t* band[kMaxRows];
     while (cinfo->next_scanline < cinfo->image_height) {
-        const int y = static_cast<int>(cinfo->next_scanline);
-        JSAMPROW row;
-        if (converted != nullptr) {
-            bitmap->ConvertRow(y, converted);
-            row = converted;
-        } else {
-            // The library only reads the row; its interface lacks the const.
-            row = const_cast<JSAMPROW>(bitmap->StoredRow(y));
-        }
-        jpeg_write_scanlines(cinfo, &row, 1);
+        const int first = static_cast<int>(cinfo->next_scanline);
+        const int wanted = std::min<int>(kMaxRows, static_cast<int>(cinfo->image_height) - first);
+        const int count = rows->Rows(first, wanted, band);
+        // The library only reads the rows; its interface lacks the const.
+        jpeg_write_scanlines(cinfo, const_cast<JSAMPARRAY>(band), static_cast<JDIMENSION>(count));
     }
     jpeg_finish_compress(cinfo);
     return true;
 }
+
+// The rows of a bitmap in memory: 24-bit rows straight from the pixel
+// memory; any other format converted once, a row at a time, into a buffer.
+class BitmapRows final : public JpegRowSource {
+public:
+    explicit BitmapRows(const TBitmap& bitmap) : bitmap_(bitmap) {
+        if (bitmap.Format() == BitmapFormat::Bgr24) return;
+        converted_ = RowBuffer(bitmap.Width());
+    }
+
+    int Rows(int first, int, const std::uint8_t** rows) override {
+        if (converted_.empty()) {
+            rows[0] = bitmap_.StoredRow(first);
+        } else {
+            bitmap_.ConvertRow(first, converted_.data());
+            rows[0] = converted_.data();
+        }
+        return 1;
+    }
+
+private:
+    const TBitmap& bitmap_;
+    std::vector<std::uint8_t> converted_;
+};
+
+// Appends to a vector, which may fail to grow.
+class VectorSink final : public JpegSink {
+public:
+    explicit VectorSink(std::vector<std::uint8_t>& out) : out_(out) {}
+    void Write(const std::uint8_t* bytes, std::size_t count) override {
+        try {
+            out_.insert(out_.end(), bytes, bytes + count);
+        } catch (const std::bad_alloc&) {
+            throw EStreamError(messages::kMemoryStreamFull);
+        }
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
 
 // Room for the whole JPEG up front, so that appending never moves it. Pages
 // of the reserve that are never written are never touched either. Too small
@@ -186,6 +219,24 @@ std::size_t ExpectedSize(const TBitmap& bitmap, int quality) {
 
 }  // namespace
 
+std::vector<std::uint8_t> RowBuffer(int width) {
+    try {
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(width) * 3);
+    } catch (const std::bad_alloc&) {
+        const std::string text = SystemErrorText(kErrorNotEnoughMemory);
+        throw EOutOfResources(text.empty() ? std::string(messages::kOutOfResources) : text);
+    }
+}
+
+void CompressRows(int width, int height, int quality, JpegRowSource& rows, JpegSink& sink) {
+    if (width <= 0 || height <= 0) return;
+    Compression compression(sink);
+    if (!StartBarrier(compression.Info(), compression.Errors(), compression.Target(),
+                      static_cast<JDIMENSION>(width), static_cast<JDIMENSION>(height), quality))
+        compression.Raise();
+    if (!WriteBarrier(compression.Info(), compression.Errors(), &rows)) compression.Raise();
+}
+
 void CheckJpegSize(int width, int height) {
     if (width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         throw EJPEG(ReleaseSixACode(JERR_IMAGE_TOO_BIG));
@@ -193,33 +244,20 @@ void CheckJpegSize(int width, int height) {
 
 void CompressBitmap(const TBitmap& bitmap, int quality, std::vector<std::uint8_t>& out) {
     out.clear();
-    Compression compression(out);
     if (bitmap.Empty()) return;
     try {
         out.reserve(ExpectedSize(bitmap, quality));
     } catch (const std::bad_alloc&) {
         // Only a guess: growing as needed still works, or fails on its own.
     }
+    VectorSink sink(out);
+    CompressBitmap(bitmap, quality, sink);
+}
 
-    if (!StartBarrier(compression.Info(), compression.Errors(), compression.Target(),
-                      static_cast<JDIMENSION>(bitmap.Width()), static_cast<JDIMENSION>(bitmap.Height()),
-                      quality))
-        compression.Raise();
-
-    // 24-bit rows go to the library straight from the pixel memory; any other
-    // format is converted once, a row at a time, into this buffer.
-    std::vector<std::uint8_t> converted;
-    if (bitmap.Format() != BitmapFormat::Bgr24) {
-        try {
-            converted.resize(static_cast<std::size_t>(bitmap.Width()) * 3);
-        } catch (const std::bad_alloc&) {
-            const std::string text = SystemErrorText(kErrorNotEnoughMemory);
-            throw EOutOfResources(text.empty() ? std::string(messages::kOutOfResources) : text);
-        }
-    }
-    if (!WriteBarrier(compression.Info(), compression.Errors(), &bitmap,
-                      converted.empty() ? nullptr : converted.data()))
-        compression.Raise();
+void CompressBitmap(const TBitmap& bitmap, int quality, JpegSink& sink) {
+    if (bitmap.Empty()) return;
+    BitmapRows rows(bitmap);
+    CompressRows(bitmap.Width(), bitmap.Height(), quality, rows, sink);
 }
 
 }  // namespace tovaki

@@ -76,6 +76,11 @@ void DecodeMasked32(const PixelLayout& layout, const std::uint8_t* row, int x, i
 
 }  // namespace
 
+void PadPalette(PixelLayout& layout) {
+    for (std::size_t i = 0; i < layout.palette.size(); ++i)
+        layout.paddedPalette[i] = {layout.palette[i].b, layout.palette[i].g, layout.palette[i].r, 0};
+}
+
 RowDecoder DecoderFor(BitmapFormat format) {
     switch (format) {
     case BitmapFormat::Indexed1: return DecodeIndexed1;

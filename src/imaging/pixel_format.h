@@ -66,6 +66,9 @@ struct PixelLayout {
     ChannelMask red, green, blue;
 };
 
+// Fills the layout's padded palette from its palette.
+void PadPalette(PixelLayout& layout);
+
 // Writes count pixels of a stored row, from pixel x on, as blue-green-red
 // byte triples.
 using RowDecoder = void (*)(const PixelLayout& layout, const std::uint8_t* row, int x, int count,
