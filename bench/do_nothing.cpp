@@ -1,0 +1,2 @@
+// The fixed cost of starting any console program.
+int main() { return 0; }
