@@ -67,7 +67,7 @@ jpeg_source() {
 
 jpeg_for() {
     local triplet=$1 prefix="$deps/$1"
-    [ -f "$prefix/lib/libjpeg.a" ] && return
+    [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/bin/cjpeg.exe" ] && return
     local src
     src=$(jpeg_source)
     step "building libjpeg-turbo for $triplet"
@@ -76,9 +76,11 @@ jpeg_for() {
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
         -DCMAKE_ASM_NASM_COMPILER=nasm >>"$log" 2>&1
-    cmake --build "$deps/build/jpeg-$triplet" --target jpeg-static >>"$log" 2>&1
-    mkdir -p "$prefix/lib" "$prefix/include"
+    # cjpeg.exe too: the benchmark measures Tovaki.exe against it.
+    cmake --build "$deps/build/jpeg-$triplet" --target jpeg-static cjpeg-static >>"$log" 2>&1
+    mkdir -p "$prefix/lib" "$prefix/include" "$prefix/bin"
     cp "$deps/build/jpeg-$triplet/libjpeg.a" "$prefix/lib/"
+    cp "$deps/build/jpeg-$triplet/cjpeg-static.exe" "$prefix/bin/cjpeg.exe"
     cp "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$deps/build/jpeg-$triplet/jconfig.h" \
         "$prefix/include/"
 }
