@@ -1,7 +1,6 @@
 #include "app/convert.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <optional>
@@ -12,9 +11,6 @@
 #include "base/path.h"
 #include "imaging/bmp_encoder.h"
 #include "imaging/jpeg_compressor.h"
-#include "platform/application.h"
-#include "platform/message_dialog.h"
-#include "platform/recycle_bin.h"
 
 namespace tovaki {
 namespace {
@@ -51,33 +47,6 @@ void EncodeAndSave(const std::wstring& bitmapPath, int percent, const std::wstri
     jpeg.Commit();
 }
 
-void OfferToDelete(const std::wstring& source) {
-    if (MessageDlg(source + FromCodePage932("を削除します。よろしいですか？"), MsgDlgType::Confirmation,
-                   MsgDlgButtons::YesNo) != IDYES) {
-        return;
-    }
-    // Into the Recycle Bin, from which the user can take the bitmap back. A
-    // user who declines the system's warning that it would be gone for good
-    // has kept it on purpose: that needs no error box.
-    if (MoveToRecycleBin(source, WhenPermanent::Warn) == Recycled::Failed) {
-        MessageDlg(source + FromCodePage932("は削除できません。ファイルが存在しないか、"
-                                            "Windowsが使用している可能性があります。"),
-                   MsgDlgType::Error, MsgDlgButtons::Ok);
-    }
-}
-
-// Hands the JPEG to the chosen program, as one argument whatever spaces it
-// holds, or to the system's association. What comes of it is not reported.
-void Open(const std::wstring& outputPath, const std::string& openWith) {
-    if (openWith.empty()) {
-        ShellExecuteW(Application().Handle(), L"Open", outputPath.c_str(), nullptr, nullptr, SW_SHOW);
-    } else {
-        const std::wstring parameters = L"\"" + outputPath + L"\"";
-        ShellExecuteW(Application().Handle(), L"Open", FromCodePage932(openWith).c_str(), parameters.c_str(),
-                      nullptr, SW_SHOW);
-    }
-}
-
 }  // namespace
 
 std::wstring OutputPathFor(const std::wstring& longPath, const TConversionSettings& settings) {
@@ -88,20 +57,19 @@ std::wstring OutputPathFor(const std::wstring& longPath, const TConversionSettin
                                    : FromCodePage932(settings.SaveTo) + ExtractFileName(base) + L".jpg";
 }
 
-void ConvertBitmap(const std::wstring& source, const TConversionSettings& settings) {
-    const std::wstring longPath = ExpandLongPath(source);
-    if (AsciiLower(ExtractFileExt(longPath)) != L".bmp") {
-        MessageDlg("拡張子 .bmp 以外のファイルは開けません。", MsgDlgType::Error, MsgDlgButtons::Ok);
-        return;
+void Convert(Conversion& conversion, const TConversionSettings& settings) noexcept {
+    try {
+        const std::wstring longPath = ExpandLongPath(conversion.source);
+        if (AsciiLower(ExtractFileExt(longPath)) != L".bmp") {
+            conversion.wrongExtension = true;
+            return;
+        }
+        conversion.output = OutputPathFor(longPath, settings);
+        EncodeAndSave(longPath, settings.Percent, conversion.output);
+        conversion.converted = true;
+    } catch (...) {
+        conversion.error = std::current_exception();
     }
-    const std::wstring outputPath = OutputPathFor(longPath, settings);
-    EncodeAndSave(longPath, settings.Percent, outputPath);
-
-    if (settings.DeleteOriginal) OfferToDelete(source);
-    MessageDlg(ExtractFileName(outputPath) + FromCodePage932("を") + ExtractFileDir(outputPath) +
-                   FromCodePage932("に保存しました。"),
-               MsgDlgType::Information, MsgDlgButtons::Ok);
-    Open(outputPath, settings.OpenWith);
 }
 
 }  // namespace tovaki

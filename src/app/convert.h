@@ -1,17 +1,26 @@
-// The conversion job: one bitmap becomes a JPEG, then the bitmap may be
-// deleted, the user is told where the JPEG went, and it is opened.
+// A bitmap becomes a JPEG: the part of a job that each file goes through.
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "settings/settings.h"
 
 namespace tovaki {
 
-// source is argument 1 as the command line gave it, in UTF-16. Errors of
-// reading, encoding and writing are
-// raised to the caller, before anything is deleted, reported or opened.
-void ConvertBitmap(const std::wstring& source, const TConversionSettings& settings);
+// One bitmap of a job: what was asked, and what came of it.
+struct Conversion {
+    std::wstring source;         // the path as the command line gave it, in UTF-16
+    std::wstring output;         // the JPEG, once its path is known
+    bool converted = false;      // the JPEG is written
+    bool wrongExtension = false;  // not a .bmp: nothing was read or written
+    std::exception_ptr error;    // what stopped the conversion
+};
+
+// Expands the source's long path, checks its extension, reads the bitmap
+// and writes its JPEG. Nothing is shown or asked: the job does that once for
+// all its files. Runs beside other conversions.
+void Convert(Conversion& conversion, const TConversionSettings& settings) noexcept;
 
 // Where the JPEG for the bitmap at longPath goes.
 std::wstring OutputPathFor(const std::wstring& longPath, const TConversionSettings& settings);

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "app/convert.h"
+#include "app/job.h"
+#include "app/job_join.h"
 #include "base/command_line.h"
 #include "platform/application.h"
 #include "settings/settings.h"
@@ -61,9 +62,13 @@ int Startup(const wchar_t* commandLine) {
 
         const std::vector<std::wstring> arguments = SplitCommandLine(commandLine);
         if (arguments.size() > 1 && IsExistingFile(arguments[1])) {
+            // The files of one selection make one job: a process whose file
+            // another one took ends here, with no window.
+            JobJoin join(arguments[1]);
+            if (join.HandedOver()) return 0;
             // A conversion shows no window but its message boxes: it makes
             // no dialog, and reads the settings once, for itself.
-            ConvertBitmap(arguments[1], LoadSettings());
+            return RunJob(join, LoadSettings());
         } else {
             Forms forms;
             Application().Run();

@@ -6,10 +6,15 @@
 namespace tovaki {
 
 Recycled MoveToRecycleBin(const std::wstring& path, WhenPermanent whenPermanent) {
+    return MoveToRecycleBin(std::vector<std::wstring>{path}, whenPermanent);
+}
+
+Recycled MoveToRecycleBin(const std::vector<std::wstring>& paths, WhenPermanent whenPermanent) {
     // The shell takes a list of names, each ended by a null, the list by one
     // more.
-    std::wstring names = path;
-    names.append(2, L'\0');
+    std::wstring names;
+    for (const std::wstring& path : paths) names += path + L'\0';
+    names += L'\0';
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = names.c_str();
@@ -17,10 +22,13 @@ Recycled MoveToRecycleBin(const std::wstring& path, WhenPermanent whenPermanent)
     // would drop: whether a file that cannot be recycled may go for good.
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     if (whenPermanent == WhenPermanent::Warn) operation.fFlags |= FOF_WANTNUKEWARNING;
-    if (SHFileOperationW(&operation) != 0) return Recycled::Failed;
-    if (operation.fAnyOperationsAborted) return Recycled::Declined;
-    // The shell reports success for a name that matched nothing.
-    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES ? Recycled::Yes : Recycled::Failed;
+    const int result = SHFileOperationW(&operation);
+    if (result == 0 && operation.fAnyOperationsAborted) return Recycled::Declined;
+    // The shell reports success for a name that matched nothing, and may
+    // report failure after deleting some: what is left decides.
+    for (const std::wstring& path : paths)
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return Recycled::Failed;
+    return Recycled::Yes;
 }
 
 bool HasRecycleBin(const std::wstring& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tovaki {
 
@@ -22,6 +23,9 @@ enum class WhenPermanent {
 // large for it), it is deleted for good as the second argument says. No
 // progress or error window of the system's is shown.
 Recycled MoveToRecycleBin(const std::wstring& path, WhenPermanent whenPermanent);
+// The same for several files in one operation: one warning at most. Failed
+// when any of them is still there.
+Recycled MoveToRecycleBin(const std::vector<std::wstring>& paths, WhenPermanent whenPermanent);
 
 // Whether the volume of path keeps a Recycle Bin: fixed disks do; removable
 // and network drives do not.

@@ -24,19 +24,25 @@ const BYTE* Bytes(const std::string& text) { return reinterpret_cast<const BYTE*
 
 }  // namespace
 
-bool Registry::OpenKey(const std::string& path, bool create) {
+bool Registry::OpenKey(const std::string& path, bool create) { return Open(path, create, KEY_ALL_ACCESS); }
+
+bool Registry::OpenKeyForReading(const std::string& path) { return Open(path, false, KEY_QUERY_VALUE); }
+
+bool Registry::Open(const std::string& path, bool create, REGSAM access) {
     // A lead byte is never 0x5C, so a "\" in first place is a separator.
     const bool fromRoot = !path.empty() && path.front() == '\\';
     const std::string relative = fromRoot ? path.substr(1) : path;
     // An empty path would give back the base itself, which for the root is
     // a predefined key that must not be closed: there is nothing to open.
+    lastOpenStatus_ = ERROR_INVALID_PARAMETER;
     if (relative.empty()) return false;
     const HKEY base = fromRoot || !key_ ? root_ : key_.Get();
     HKEY opened = nullptr;
     const LSTATUS status = create
                                ? RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                                 KEY_ALL_ACCESS, nullptr, &opened, nullptr)
-                               : RegOpenKeyExA(base, relative.c_str(), 0, KEY_ALL_ACCESS, &opened);
+                                                 access, nullptr, &opened, nullptr)
+                               : RegOpenKeyExA(base, relative.c_str(), 0, access, &opened);
+    lastOpenStatus_ = status;
     if (status != ERROR_SUCCESS) return false;
     key_ = KeyHandle(opened);
     return true;

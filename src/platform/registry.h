@@ -25,6 +25,11 @@ public:
     // missing keys along the path are created. On success the key becomes
     // the open key (closing the previous one); on failure nothing changes.
     bool OpenKey(const std::string& path, bool create);
+    // The same for reading only, as any user may; never creates.
+    bool OpenKeyForReading(const std::string& path);
+    // What the system answered the last open: ERROR_ACCESS_DENIED for a key
+    // this user may not write, for example.
+    LSTATUS LastOpenStatus() const noexcept { return lastOpenStatus_; }
 
     void CloseKey() noexcept { key_.Reset(); }
 
@@ -39,8 +44,11 @@ public:
     void WriteString(const std::string& name, const std::wstring& value);
 
 private:
+    bool Open(const std::string& path, bool create, REGSAM access);
+
     HKEY root_;  // predefined or owned by the caller: never closed here
     KeyHandle key_;
+    LSTATUS lastOpenStatus_ = ERROR_SUCCESS;
 };
 
 }  // namespace tovaki

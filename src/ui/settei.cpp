@@ -115,8 +115,11 @@ void TSettei::CheckBox1Click() {
     if (!CheckBox1.Checked()) Edit3.SetText("");
 }
 
+// A folder chosen here is where JPEGs go: the dialog says so at once.
 void TSettei::Button1Click() {
-    if (SaveForm().ShowModal() == mrOk) Edit2.SetText(SaveForm().Edit1.Text());
+    if (SaveForm().ShowModal() != mrOk) return;
+    RadioButton2.SetChecked(true);
+    Edit2.SetText(SaveForm().Edit1.Text());
 }
 
 void TSettei::Button2Click() {

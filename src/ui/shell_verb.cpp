@@ -1,6 +1,9 @@
 #include "ui/shell_verb.h"
 
+#include <shlobj.h>
+
 #include <cstddef>
+#include <utility>
 
 #include "base/errors.h"
 #include "platform/registry.h"
@@ -19,19 +22,47 @@ constexpr char kMenuText[] = "JPEGに変換(&J)";
 
 std::wstring Command(const std::wstring& programPath) { return L"\"" + programPath + L"\" \"%1\""; }
 
+// Read only, as a standard user may: a key this user cannot write still
+// names its class.
 std::string ReadDefault(Registry& registry, const std::string& key) {
-    registry.OpenKey(key, true);
+    registry.OpenKeyForReading(key);
     std::string text = registry.ReadString("");
     registry.CloseKey();
     return text;
 }
 
-// A refused open leaves no key open, so the write raises the error.
-template <typename Text>
-void WriteDefault(Registry& registry, const std::string& key, const Text& text) {
-    registry.OpenKey(key, true);
-    registry.WriteString("", text);
-    registry.CloseKey();
+// Where the keys go: the machine's classes as HKEY_CLASSES_ROOT shows them,
+// or this user's own, HKEY_CURRENT_USER\Software\Classes.
+class Classes {
+public:
+    Classes(HKEY root, std::string prefix) : registry_(root), prefix_(std::move(prefix)) {}
+
+    // False, with nothing raised, when the key may not be written for want
+    // of rights; any other refusal raises as the write always has.
+    template <typename Text>
+    bool WriteDefault(const std::string& key, const Text& text) {
+        if (!registry_.OpenKey(prefix_ + key, true) && registry_.LastOpenStatus() == ERROR_ACCESS_DENIED)
+            return false;
+        // A refused open leaves no key open, so the write raises the error.
+        registry_.WriteString("", text);
+        registry_.CloseKey();
+        return true;
+    }
+
+private:
+    Registry registry_;
+    std::string prefix_;
+};
+
+// The keys in their fixed order; false when a write is denied for want of
+// rights (what was written before it stays).
+bool WriteVerb(Classes& classes, const std::string& fileClass, bool setClass, const std::wstring& command) {
+    if (setClass && (!classes.WriteDefault(".bmp", fileClass) ||
+                     !classes.WriteDefault(fileClass, std::string(kDefaultClassName))))
+        return false;
+    // No trimming or checking of the class text: it is the start of the path.
+    return classes.WriteDefault(fileClass + kVerbKey, std::string(kMenuText)) &&
+           classes.WriteDefault(fileClass + kCommandKey, command);
 }
 
 }  // namespace
@@ -55,20 +86,27 @@ std::wstring ProgramPath(HMODULE module) {
 void RegisterShellVerb() { RegisterShellVerbFor(ProgramPath()); }
 
 void RegisterShellVerbFor(const FilePath& programPath) {
-    // Leaving by an error closes the open key with the accessor.
-    Registry registry(HKEY_CLASSES_ROOT);
-
     // The class is settled before any verb key is written.
-    std::string fileClass = ReadDefault(registry, ".bmp");
-    if (fileClass.empty()) {
-        fileClass = kDefaultClass;
-        WriteDefault(registry, ".bmp", fileClass);
-        WriteDefault(registry, fileClass, kDefaultClassName);
+    std::string fileClass;
+    {
+        Registry registry(HKEY_CLASSES_ROOT);
+        fileClass = ReadDefault(registry, ".bmp");
     }
+    const bool setClass = fileClass.empty();
+    if (setClass) fileClass = kDefaultClass;
 
-    // No trimming or checking of the class text: it is the start of the path.
-    WriteDefault(registry, fileClass + kVerbKey, kMenuText);
-    WriteDefault(registry, fileClass + kCommandKey, Command(programPath.Native()));
+    // Keys new under HKEY_CLASSES_ROOT land in the machine's half, which a
+    // standard user of today's Windows may not write; the user's own half
+    // then takes the same keys, and HKEY_CLASSES_ROOT shows them the same.
+    const std::wstring command = Command(programPath.Native());
+    Classes machine(HKEY_CLASSES_ROOT, "");
+    if (!WriteVerb(machine, fileClass, setClass, command)) {
+        Classes user(HKEY_CURRENT_USER, "Software\\Classes\\");
+        if (!WriteVerb(user, fileClass, setClass, command))
+            throw ERegistryException(std::string("'' の設定に失敗しました"));
+    }
+    // The context menu shows the verb at once.
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
 }  // namespace tovaki

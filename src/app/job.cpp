@@ -1,0 +1,212 @@
+#include "app/job.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "app/convert.h"
+#include "base/code_page.h"
+#include "base/errors.h"
+#include "base/path.h"
+#include "platform/application.h"
+#include "platform/message_dialog.h"
+#include "platform/progress_window.h"
+#include "platform/recycle_bin.h"
+
+namespace tovaki {
+namespace {
+
+// A job longer than this shows its progress.
+constexpr std::chrono::seconds kProgressAfter{1};
+
+std::wstring Text(const char* ansi) { return FromCodePage932(ansi); }
+std::wstring Count(std::size_t count) { return std::to_wstring(count); }
+
+const char kWrongExtension[] = "拡張子 .bmp 以外のファイルは開けません。";
+const char kCannotDelete[] = "は削除できません。ファイルが存在しないか、Windowsが使用している可能性があります。";
+
+// --- converting -----------------------------------------------------------
+
+class Results {
+public:
+    void Put(std::size_t number, Conversion conversion) {
+        std::lock_guard guard(lock_);
+        if (conversions_.size() <= number) conversions_.resize(number + 1);
+        conversions_[number] = std::move(conversion);
+    }
+    std::vector<Conversion> Take() { return std::move(conversions_); }
+
+private:
+    std::mutex lock_;
+    std::vector<Conversion> conversions_;
+};
+
+// Runs the workers to the end while this thread keeps the job's windows
+// alive: it lets go of the job's name once no file can join, and shows the
+// progress of a long job, whose キャンセル stops it after the files in work.
+void ConvertAll(JobJoin& join, const TConversionSettings& settings, Results& results) {
+    const unsigned cores = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+    std::atomic<unsigned> running{cores};
+    KernelHandle allDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < cores; ++i) {
+        workers.emplace_back([&] {
+            while (auto next = join.Next()) {
+                Conversion conversion{next->second};
+                Convert(conversion, settings);
+                results.Put(next->first, std::move(conversion));
+                join.Done();
+            }
+            if (--running == 0) SetEvent(allDone.Get());
+        });
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<ProgressWindow> progress;
+    bool taking = true;
+    for (;;) {
+        const HANDLE events[] = {allDone.Get(), join.ClosedEvent()};
+        MsgWaitForMultipleObjects(taking ? 2 : 1, events, FALSE, 100, QS_ALLINPUT);
+        if (taking && WaitForSingleObject(join.ClosedEvent(), 0) == WAIT_OBJECT_0) {
+            join.StopTaking();
+            taking = false;
+        }
+        if (WaitForSingleObject(allDone.Get(), 0) == WAIT_OBJECT_0) break;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (progress && IsDialogMessageW(progress->Handle(), &message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (!progress && std::chrono::steady_clock::now() - start >= kProgressAfter) progress.emplace();
+        if (progress) {
+            const auto total = static_cast<int>(join.Received());
+            progress->Show(std::min(static_cast<int>(join.Finished()) + 1, total), total);
+            if (progress->Cancelled()) join.Cancel();
+        }
+    }
+    for (std::thread& worker : workers) worker.join();
+    join.StopTaking();
+}
+
+// --- the end of a job ---------------------------------------------------------
+
+// Hands the JPEG to the chosen program, as one argument whatever spaces it
+// holds, or to the system's association. What comes of it is not reported.
+void Open(const std::wstring& outputPath, const std::string& openWith) {
+    if (openWith.empty()) {
+        ShellExecuteW(Application().Handle(), L"Open", outputPath.c_str(), nullptr, nullptr, SW_SHOW);
+    } else {
+        const std::wstring parameters = L"\"" + outputPath + L"\"";
+        ShellExecuteW(Application().Handle(), L"Open", FromCodePage932(openWith).c_str(), parameters.c_str(),
+                      nullptr, SW_SHOW);
+    }
+}
+
+// One question for all sources that became JPEGs. They go into the Recycle
+// Bin, from which the user can take them back; a user who declines the
+// system's warning that they would be gone for good has kept them on
+// purpose, which needs no error box.
+void OfferToDelete(const std::vector<std::wstring>& sources) {
+    const std::wstring question = sources.size() == 1 ? sources[0] + Text("を削除します。よろしいですか？")
+                                                      : Count(sources.size()) +
+                                                            Text("個のBMPファイルを削除します。よろしいですか？");
+    if (MessageDlg(question, MsgDlgType::Confirmation, MsgDlgButtons::YesNo) != IDYES) return;
+    if (MoveToRecycleBin(sources, WhenPermanent::Warn) != Recycled::Failed) return;
+    std::wstring kept;
+    for (const std::wstring& source : sources) {
+        if (GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        kept += (kept.empty() ? L"" : L"\n") + source;
+    }
+    MessageDlg(kept + Text(kCannotDelete), MsgDlgType::Error, MsgDlgButtons::Ok);
+}
+
+std::wstring Saved(const std::wstring& output) {
+    return ExtractFileName(output) + Text("を") + ExtractFileDir(output) + Text("に保存しました。");
+}
+
+// A job of one file: the boxes of a single conversion, exactly.
+int FinishOne(const Conversion& conversion, const TConversionSettings& settings) {
+    if (conversion.wrongExtension) {
+        MessageDlg(kWrongExtension, MsgDlgType::Error, MsgDlgButtons::Ok);
+        return 0;
+    }
+    if (conversion.error) std::rethrow_exception(conversion.error);
+    if (settings.DeleteOriginal) OfferToDelete({conversion.source});
+    MessageDlg(Saved(conversion.output), MsgDlgType::Information, MsgDlgButtons::Ok);
+    Open(conversion.output, settings.OpenWith);
+    return 0;
+}
+
+// Why a file failed, as the error report would have said it.
+std::wstring Reason(const Conversion& conversion) {
+    if (conversion.wrongExtension) return Text(kWrongExtension);
+    try {
+        std::rethrow_exception(conversion.error);
+    } catch (const std::exception& error) {
+        return WithStopIfAfterDot(Describe(error).message);
+    } catch (...) {
+        return WithStopIfAfterDot(Describe(std::exception()).message);
+    }
+}
+
+// A job of several files: one report of what was saved where, what failed
+// and why, and what a キャンセル left undone.
+int FinishMany(const std::vector<Conversion>& conversions, std::size_t unstarted,
+               const TConversionSettings& settings) {
+    std::vector<std::wstring> sources;
+    std::vector<std::wstring> folders;
+    const Conversion* first = nullptr;
+    std::wstring failures;
+    for (const Conversion& conversion : conversions) {
+        if (!conversion.converted) {
+            failures += L"\n" + conversion.source + L"\n    " + Reason(conversion);
+            continue;
+        }
+        if (!first) first = &conversion;
+        sources.push_back(conversion.source);
+        const std::wstring folder = ExtractFileDir(conversion.output);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+
+    if (settings.DeleteOriginal && !sources.empty()) OfferToDelete(sources);
+
+    std::wstring report;
+    if (sources.size() == 1) {
+        report = Saved(first->output);
+    } else if (!sources.empty()) {
+        report = Count(sources.size()) + Text("個のJPEGファイルを");
+        for (std::size_t i = 0; i < folders.size(); ++i) report += (i ? Text("、") : L"") + folders[i];
+        report += Text("に保存しました。");
+    } else {
+        report = Text("JPEGファイルは作成されませんでした。");
+    }
+    if (!failures.empty()) report += L"\n\n" + Text("次のファイルは変換できませんでした。") + failures;
+    if (unstarted > 0)
+        report += L"\n\n" + Text("キャンセルしたため、残りの") + Count(unstarted) +
+                  Text("個のファイルは変換していません。");
+    MessageDlg(report, failures.empty() ? MsgDlgType::Information : MsgDlgType::Error, MsgDlgButtons::Ok);
+    if (first) Open(first->output, settings.OpenWith);
+    return failures.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunJob(JobJoin& join, const TConversionSettings& settings) {
+    Results results;
+    ConvertAll(join, settings, results);
+    std::vector<Conversion> conversions = results.Take();
+    // Files a キャンセル left unconverted have no result.
+    const std::size_t unstarted = join.Unstarted().size();
+    std::erase_if(conversions, [](const Conversion& conversion) { return conversion.source.empty(); });
+    if (conversions.size() == 1 && unstarted == 0) return FinishOne(conversions[0], settings);
+    return FinishMany(conversions, unstarted, settings);
+}
+
+}  // namespace tovaki

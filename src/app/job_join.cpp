@@ -1,0 +1,248 @@
+#include "app/job_join.h"
+
+#include <sddl.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace tovaki {
+namespace {
+
+// The longest path the system takes, in UTF-16 units: a message longer than
+// that is no file of ours.
+constexpr DWORD kMaxPathUnits = 32767;
+constexpr DWORD kMaxMessageBytes = kMaxPathUnits * sizeof(wchar_t);
+
+// How long a process waits for an owner that neither takes its file nor
+// lets go of the job's name; then it converts its file on its own.
+constexpr std::chrono::seconds kGiveUp{5};
+
+constexpr char kTaken = 1;
+constexpr char kRefused = 0;
+
+// This user in this session: no other user's process, and no process of
+// another session, can join the job, nor be joined.
+std::wstring UserAndSession() {
+    std::wstring id;
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    id = std::to_wstring(session);
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        KernelHandle owner(token);
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<BYTE> buffer(size);
+        wchar_t* sid = nullptr;
+        if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+            ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+            id += L".";
+            id += sid;
+            LocalFree(sid);
+        }
+    }
+    return id;
+}
+
+// Waits for an overlapped operation on handle, or for stop; false when it
+// did not complete in time or stop came first (the operation is then
+// cancelled).
+bool Finish(HANDLE handle, OVERLAPPED& overlapped, HANDLE stop, DWORD milliseconds, DWORD& bytes) {
+    const HANDLE events[] = {stop, overlapped.hEvent};
+    if (WaitForMultipleObjects(2, events, FALSE, milliseconds) != WAIT_OBJECT_0 + 1) {
+        CancelIo(handle);
+        GetOverlappedResult(handle, &overlapped, &bytes, TRUE);
+        return false;
+    }
+    return GetOverlappedResult(handle, &overlapped, &bytes, FALSE) != FALSE;
+}
+
+bool Started(BOOL result) { return result || GetLastError() == ERROR_IO_PENDING; }
+
+}  // namespace
+
+JobJoin::JobJoin(const std::wstring& path)
+    : closed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    const std::wstring id = UserAndSession();
+    pipeName_ = L"\\\\.\\pipe\\Tovaki.Job." + id;
+    mutex_ = KernelHandle(CreateMutexW(nullptr, FALSE, (L"Local\\Tovaki.Job." + id).c_str()));
+    const auto giveUp = Clock::now() + kGiveUp;
+    while (mutex_) {
+        const DWORD wait = WaitForSingleObject(mutex_.Get(), 0);
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
+            ownsMutex_ = true;
+            break;
+        }
+        if (TryHandOver(path)) {
+            handedOver_ = true;
+            return;
+        }
+        if (Clock::now() > giveUp) break;
+        Sleep(10);
+    }
+    pending_.emplace_back(0, path);
+    received_ = 1;
+    // Without the job's name this process takes no other file.
+    deadline_ = ownsMutex_ ? Clock::now() + kWindow : Clock::now();
+    if (ownsMutex_) listener_ = std::thread(&JobJoin::Listen, this);
+}
+
+JobJoin::~JobJoin() { StopTaking(); }
+
+bool JobJoin::TryHandOver(const std::wstring& path) {
+    HANDLE handle = CreateFileW(pipeName_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        // Every instance busy with another process: wait a moment for one.
+        if (GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeW(pipeName_.c_str(), 100);
+        return false;
+    }
+    KernelHandle pipe(handle);
+    DWORD mode = PIPE_READMODE_MESSAGE;
+    SetNamedPipeHandleState(handle, &mode, nullptr, nullptr);
+    DWORD written = 0;
+    const DWORD bytes = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+    if (!WriteFile(handle, path.data(), bytes, &written, nullptr) || written != bytes) return false;
+    char answer = kRefused;
+    DWORD read = 0;
+    return ReadFile(handle, &answer, 1, &read, nullptr) && read == 1 && answer == kTaken;
+}
+
+void JobJoin::Listen() {
+    KernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::vector<wchar_t> message(kMaxPathUnits + 1);
+    for (bool first = true;; first = false) {
+        // The first instance must be ours: a pipe of that name held by
+        // another process would take files that never reach us.
+        HANDLE handle = CreateNamedPipeW(
+            pipeName_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+            PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+            PIPE_UNLIMITED_INSTANCES, 1, kMaxMessageBytes, 0, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return;
+        KernelHandle pipe(handle);
+
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = event.Get();
+        ResetEvent(event.Get());
+        DWORD bytes = 0;
+        if (!ConnectNamedPipe(handle, &overlapped)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_IO_PENDING) {
+                if (!Finish(handle, overlapped, stop_.Get(), INFINITE, bytes)) {
+                    if (WaitForSingleObject(stop_.Get(), 0) == WAIT_OBJECT_0) return;
+                    continue;
+                }
+            } else if (error != ERROR_PIPE_CONNECTED) {
+                continue;
+            }
+        }
+
+        // One message: a path. A client that says nothing within a second
+        // is let go.
+        ResetEvent(event.Get());
+        overlapped = OVERLAPPED{};
+        overlapped.hEvent = event.Get();
+        bytes = 0;
+        const BOOL read = ReadFile(handle, message.data(), kMaxMessageBytes, nullptr, &overlapped);
+        bool ok = Started(read) && Finish(handle, overlapped, stop_.Get(), 1000, bytes);
+        const std::wstring path(message.data(), bytes / sizeof(wchar_t));
+        ok = ok && bytes % sizeof(wchar_t) == 0 && !path.empty() && path.find(L'\0') == std::wstring::npos;
+        const char answer = ok && Take(path) ? kTaken : kRefused;
+
+        ResetEvent(event.Get());
+        overlapped = OVERLAPPED{};
+        overlapped.hEvent = event.Get();
+        if (Started(WriteFile(handle, &answer, 1, nullptr, &overlapped)))
+            Finish(handle, overlapped, stop_.Get(), 1000, bytes);
+        // The client reads the answer and closes its end; closing ours first
+        // could drop the answer unread.
+        ResetEvent(event.Get());
+        overlapped = OVERLAPPED{};
+        overlapped.hEvent = event.Get();
+        char rest = 0;
+        if (Started(ReadFile(handle, &rest, 1, nullptr, &overlapped)))
+            Finish(handle, overlapped, stop_.Get(), 1000, bytes);
+        DisconnectNamedPipe(handle);
+        if (WaitForSingleObject(stop_.Get(), 0) == WAIT_OBJECT_0) return;
+    }
+}
+
+bool JobJoin::Take(const std::wstring& path) {
+    std::lock_guard guard(lock_);
+    if (isClosed_) return false;
+    pending_.emplace_back(received_++, path);
+    deadline_ = std::max(deadline_, Clock::now() + kWindow);
+    changed_.notify_all();
+    return true;
+}
+
+std::optional<std::pair<std::size_t, std::wstring>> JobJoin::Next() {
+    std::unique_lock guard(lock_);
+    for (;;) {
+        if (cancelled_) return std::nullopt;
+        if (!pending_.empty()) {
+            auto next = std::move(pending_.front());
+            pending_.pop_front();
+            ++busy_;
+            return next;
+        }
+        if (isClosed_) return std::nullopt;
+        // The window closes only while no file is being worked on: a file
+        // that arrives meanwhile still joins.
+        if (busy_ == 0 && Clock::now() >= deadline_) {
+            isClosed_ = true;
+            SetEvent(closed_.Get());
+            changed_.notify_all();
+            return std::nullopt;
+        }
+        if (busy_ == 0) {
+            changed_.wait_until(guard, deadline_);
+        } else {
+            changed_.wait(guard);
+        }
+    }
+}
+
+void JobJoin::Done() {
+    std::lock_guard guard(lock_);
+    --busy_;
+    ++finished_;
+    changed_.notify_all();
+}
+
+void JobJoin::Cancel() {
+    std::lock_guard guard(lock_);
+    cancelled_ = true;
+    isClosed_ = true;
+    SetEvent(closed_.Get());
+    changed_.notify_all();
+}
+
+void JobJoin::StopTaking() {
+    {
+        std::lock_guard guard(lock_);
+        isClosed_ = true;
+        changed_.notify_all();
+    }
+    SetEvent(stop_.Get());
+    if (listener_.joinable()) listener_.join();
+    if (ownsMutex_) ReleaseMutex(mutex_.Get());
+    ownsMutex_ = false;
+}
+
+std::size_t JobJoin::Received() const {
+    std::lock_guard guard(lock_);
+    return received_;
+}
+
+std::size_t JobJoin::Finished() const {
+    std::lock_guard guard(lock_);
+    return finished_;
+}
+
+std::deque<std::pair<std::size_t, std::wstring>> JobJoin::Unstarted() const {
+    std::lock_guard guard(lock_);
+    return pending_;
+}
+
+}  // namespace tovaki

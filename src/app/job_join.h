@@ -1,0 +1,92 @@
+// One selection, one job. Explorer starts one process per selected file;
+// the first becomes the job's owner, and the others, started within a short
+// window, hand their file over to it and end at once. The owner takes the
+// files in the order they arrive and hands them to its workers.
+//
+// The owner holds a named mutex in the session's namespace while it takes
+// files, and listens on a named pipe of this user and session. A file
+// arrives as its path in UTF-16 and is acknowledged with one byte, so that
+// a process whose file was not taken (the job had just closed) becomes the
+// owner of a new job instead.
+#pragma once
+
+#include <windows.h>
+
+// <chrono> itself holds a micro sign that code page 932 cannot encode; the
+// clocks come with <condition_variable>.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/win_handles.h"
+
+namespace tovaki {
+
+class JobJoin {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // How long after its start, and after the last file that arrived, the
+    // owner keeps taking files: long enough for the processes of one
+    // selection, short enough to cost a single conversion little.
+    static constexpr std::chrono::milliseconds kWindow{300};
+
+    // Hands path over to a job that is taking files, or becomes the owner
+    // of a new job that holds path as its first file.
+    explicit JobJoin(const std::wstring& path);
+    // Stops taking files.
+    ~JobJoin();
+    JobJoin(const JobJoin&) = delete;
+    JobJoin& operator=(const JobJoin&) = delete;
+
+    bool HandedOver() const noexcept { return handedOver_; }
+
+    // For the owner's workers: the next file and its number in the order of
+    // arrival (from 0), waiting while files may still arrive; nothing once
+    // the window has closed and every file was handed out, or after Cancel.
+    // Each file handed out is followed by Done when its work is over.
+    std::optional<std::pair<std::size_t, std::wstring>> Next();
+    void Done();
+
+    // Hands out no further file, and takes none.
+    void Cancel();
+
+    // Signalled once no more files are taken: the main thread then calls
+    // StopTaking, which releases the job's name to the next selection.
+    HANDLE ClosedEvent() const noexcept { return closed_.Get(); }
+    void StopTaking();
+
+    std::size_t Received() const;
+    std::size_t Finished() const;
+    // The files never handed out, after Cancel, with their numbers.
+    std::deque<std::pair<std::size_t, std::wstring>> Unstarted() const;
+
+private:
+    bool TryHandOver(const std::wstring& path);
+    void Listen();
+    bool Take(const std::wstring& path);
+
+    bool handedOver_ = false;
+    std::wstring pipeName_;
+    KernelHandle mutex_;
+    bool ownsMutex_ = false;
+    KernelHandle closed_;
+    KernelHandle stop_;
+    std::thread listener_;
+
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::pair<std::size_t, std::wstring>> pending_;
+    std::size_t received_ = 0;
+    std::size_t finished_ = 0;
+    std::size_t busy_ = 0;
+    Clock::time_point deadline_;
+    bool isClosed_ = false;
+    bool cancelled_ = false;
+};
+
+}  // namespace tovaki
