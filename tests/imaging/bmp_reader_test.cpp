@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "imaging/bmp_reader.h"
 #include "support/bmp_builder.h"
 #include "support/case_name.h"
@@ -167,15 +168,18 @@ TEST(ReadBmp, ShortPixelArrayFillsFromTheBottomRow) {
     EXPECT_EQ(bitmap.PixelColor(0, 0), kBlack);
 }
 
-// The image size field caps what is read, even when the file holds more.
-TEST(ReadBmp, ImageSizeFieldLimitsThePixelRead) {
-    BmpShape shape = Shape(24);
-    shape.width = 1;
-    shape.height = 2;
-    shape.imageSize = 4;
-    TBitmap bitmap = ReadBmp(BuildBmp(shape, {0xAAAAAA, 0xBBBBBB}));
-    EXPECT_EQ(bitmap.PixelColor(0, 1), (Bgr{0xBB, 0xBB, 0xBB}));
-    EXPECT_EQ(bitmap.PixelColor(0, 0), kBlack);
+// Uncompressed rows are as long as the header says, whatever the image
+// size field holds: writers put the unpadded size there, or any number.
+TEST(ReadBmp, ImageSizeFieldDoesNotCutUncompressedRows) {
+    for (std::uint32_t imageSize : {0u, 1u, 4u, 6u /* unpadded */, 1000u}) {
+        BmpShape shape = Shape(24);
+        shape.width = 1;
+        shape.height = 2;
+        shape.imageSize = imageSize;
+        TBitmap bitmap = ReadBmp(BuildBmp(shape, {0xAAAAAA, 0xBBBBBB}));
+        EXPECT_EQ(bitmap.PixelColor(0, 0), (Bgr{0xAA, 0xAA, 0xAA})) << imageSize;
+        EXPECT_EQ(bitmap.PixelColor(0, 1), (Bgr{0xBB, 0xBB, 0xBB})) << imageSize;
+    }
 }
 
 // A declared table longer than 256 entries is read whole; the pixels follow it.
@@ -188,11 +192,14 @@ TEST(ReadBmp, OverlongColourTableIsReadAndLimited) {
     EXPECT_EQ(bitmap.PixelColor(1, 0), Ramp(256)[4]);
 }
 
-TEST(ReadBmp, EmptyDataIsAnEmptyBitmap) {
-    TBitmap bitmap = ReadBmp(std::span<const std::uint8_t>());
-    EXPECT_TRUE(bitmap.Empty());
-    EXPECT_EQ(bitmap.Width(), 0);
-    EXPECT_EQ(bitmap.Height(), 0);
+// Converting an empty file would replace a good JPEG with an empty one.
+TEST(ReadBmp, EmptyDataIsNoBitmap) {
+    try {
+        ReadBmp(std::span<const std::uint8_t>());
+        FAIL() << "read";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_EQ(error.Message(), "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です");
+    }
 }
 
 TEST(ReadBmp, CopiesSharePixelMemory) {

@@ -41,10 +41,10 @@ TEST_F(Picture, BitmapLoadsWhateverTheExtensionsCase) {
     }
 }
 
-TEST_F(Picture, EmptyFileLoadsAsEmptyBitmap) {
-    picture.LoadFromFile(Write("x.bmp", {}));
-    EXPECT_TRUE(picture.HasGraphic());
-    EXPECT_TRUE(picture.Bitmap().Empty());
+TEST_F(Picture, EmptyFileIsNoBitmapAndKeepsTheHeldOne) {
+    picture.LoadFromFile(Write("a.bmp", RedPixel()));
+    EXPECT_THROW(picture.LoadFromFile(Write("x.bmp", {})), EInvalidGraphic);
+    EXPECT_EQ(picture.Bitmap().PixelColor(0, 0), (Bgr{0, 0, 255}));
 }
 
 TEST_F(Picture, UnknownExtensionNamesItInThePathsCase) {
