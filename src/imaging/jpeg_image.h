@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/file_path.h"
 #include "imaging/bitmap.h"
 
 namespace tovaki {
 
 class File;
-class FilePath;
 
 class TJPEGImage {
 public:
