@@ -58,7 +58,8 @@ void ConvertAll(JobJoin& join, const TConversionSettings& settings, Results& res
     for (unsigned i = 0; i < cores; ++i) {
         workers.emplace_back([&] {
             while (auto next = join.Next()) {
-                Conversion conversion{next->second};
+                Conversion conversion;
+                conversion.source = std::move(next->second);
                 Convert(conversion, settings);
                 results.Put(next->first, std::move(conversion));
                 join.Done();
