@@ -113,19 +113,31 @@ void Open(const std::wstring& outputPath, const std::string& openWith) {
 // One question for all sources that became JPEGs. They go into the Recycle
 // Bin, from which the user can take them back; a user who declines the
 // system's warning that they would be gone for good has kept them on
-// purpose, which needs no error box.
+// purpose, which needs no error box. A write-protected bitmap is kept, as
+// deleting it always refused to.
 void OfferToDelete(const std::vector<std::wstring>& sources) {
     const std::wstring question = sources.size() == 1 ? sources[0] + Text("を削除します。よろしいですか？")
                                                       : Count(sources.size()) +
                                                             Text("個のBMPファイルを削除します。よろしいですか？");
     if (MessageDlg(question, MsgDlgType::Confirmation, MsgDlgButtons::YesNo) != IDYES) return;
-    if (MoveToRecycleBin(sources, WhenPermanent::Warn) != Recycled::Failed) return;
-    std::wstring kept;
+    // A file already gone, or write-protected, cannot be deleted.
+    std::vector<std::wstring> deletable;
+    std::vector<std::wstring> refused;
     for (const std::wstring& source : sources) {
-        if (GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-        kept += (kept.empty() ? L"" : L"\n") + source;
+        const DWORD attributes = GetFileAttributesW(source.c_str());
+        const bool can = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
+        (can ? deletable : refused).push_back(source);
     }
-    MessageDlg(kept + Text(kCannotDelete), MsgDlgType::Error, MsgDlgButtons::Ok);
+    if (!deletable.empty() && MoveToRecycleBin(deletable, WhenPermanent::Warn) == Recycled::Failed) {
+        for (const std::wstring& source : deletable)
+            if (GetFileAttributesW(source.c_str()) != INVALID_FILE_ATTRIBUTES) refused.push_back(source);
+    }
+    if (refused.empty()) return;
+    std::wstring names;
+    for (const std::wstring& source : sources)
+        if (std::find(refused.begin(), refused.end(), source) != refused.end())
+            names += (names.empty() ? L"" : L"\n") + source;
+    MessageDlg(names + Text(kCannotDelete), MsgDlgType::Error, MsgDlgButtons::Ok);
 }
 
 std::wstring Saved(const std::wstring& output) {
