@@ -197,10 +197,9 @@ public:
 
     HMODULE Module() const { return module_; }
 
-    // The path without the "\\?\" prefix: exactly, and in the ANSI code page.
-    std::wstring WidePath() const { return Path().substr(4); }
+    // The path in the ANSI code page, without the "\\?\" prefix.
     std::string AnsiPath() const {
-        const std::wstring wide = WidePath();
+        const std::wstring wide = Path().substr(4);
         std::string ansi(wide.size() * 2, '\0');
         ansi.resize(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
                                         ansi.data(), static_cast<int>(ansi.size()), nullptr,
@@ -227,8 +226,9 @@ class ShellVerbProgramPath : public ::testing::TestWithParam<DeepCase> {};
 TEST_P(ShellVerbProgramPath, IsReadWhole) {
     DeepCopy copy(GetParam().folders);
     ASSERT_NE(copy.Module(), nullptr);
-    ASSERT_GT(copy.AnsiPath().size(), std::size_t{MAX_PATH});
-    EXPECT_EQ(ProgramPath(copy.Module()), copy.WidePath());
+    const std::string expected = copy.AnsiPath();
+    ASSERT_GT(expected.size(), std::size_t{MAX_PATH});
+    EXPECT_EQ(ProgramPath(copy.Module()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
