@@ -17,7 +17,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev
     libjpeg62-turbo-dev libjpeg-turbo-progs libgtest-dev googletest
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nasm dpkg-dev
-    wine wine64 xvfb x11-apps xauth imagemagick icoutils
+    wine wine64 xvfb x11-apps xauth imagemagick icoutils libstb-dev
     fonts-ipafont-gothic locales hyperfine time zip python3 python3-pefile
 )
 

@@ -1,6 +1,6 @@
 #include "box.h"
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 namespace {
 
 constexpr Timeout kPollInterval = 25;
@@ -104,4 +104,4 @@ bool CloseBox(const Box& box, Timeout timeout) {
     return WaitUntilGone(box.window, timeout);
 }
 
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 
 // Milliseconds, as the system takes them. (<chrono> does not compile with
 // -fexec-charset=CP932: its "µs" suffix has no Shift-JIS form.)
@@ -49,4 +49,4 @@ bool CloseBox(const Box& box, Timeout timeout = kWaitLimit);
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
 
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

@@ -13,11 +13,13 @@
 #include "jpg_association.h"
 #include "platform/win_handles.h"
 #include "recorder_log.h"
-#include "settings_file.h"
-#include "test_files.h"
+#include "support/files.h"
+#include "support/settings_file.h"
+#include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
 #include "test_programs.h"
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 namespace {
 
 // The prefix has no class for bitmaps of its own; the test leaves none.
@@ -76,7 +78,7 @@ TEST_F(ContextMenuTest, VerbRegisteredByTheSettingsDialogConvertsABitmap) {
     }
 
     const std::string bitmap = folder_.Path("夕焼け 1.bmp");
-    WriteFileBytes(bitmap, MakeBitmap24(7, 5));
+    WriteFileBytes(bitmap, GradientBmp(7, 5));
     SHELLEXECUTEINFOA run{};
     run.cbSize = sizeof run;
     run.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -105,4 +107,4 @@ TEST_F(ContextMenuTest, VerbRegisteredByTheSettingsDialogConvertsABitmap) {
 }
 
 }  // namespace
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

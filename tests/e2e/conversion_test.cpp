@@ -12,13 +12,15 @@
 
 #include "driver.h"
 #include "jpg_association.h"
-#include "base/path.h"
 #include "recorder_log.h"
-#include "settings_file.h"
-#include "test_files.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/settings_file.h"
+#include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
 #include "test_programs.h"
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 namespace {
 
 const std::vector<std::string> kOk = {"OK"};
@@ -31,8 +33,9 @@ struct ExpectedBox {
     std::string defaultButton;
 };
 
-ExpectedBox Report(const std::string& outputPath) {
-    return {"情報", ExtractFileName(outputPath) + "を" + ExtractFileDir(outputPath) + "に保存しました。", kOk, "OK"};
+// The report names the JPEG and then the folder it went to.
+ExpectedBox Report(const std::string& folder, const std::string& jpegName) {
+    return {"情報", jpegName + "を" + folder + "に保存しました。", kOk, "OK"};
 }
 
 ExpectedBox DeleteQuestion(const std::string& argument) {
@@ -68,7 +71,7 @@ protected:
     }
 
     std::string MakeBitmap(const std::string& path) {
-        WriteFileBytes(path, MakeBitmap24(5, 3));
+        WriteFileBytes(path, GradientBmp(5, 3));
         return path;
     }
 
@@ -114,7 +117,7 @@ TEST_F(ConversionTest, ShortPathGivesLongNamedJpegNextToItReportedAndOpened) {
     const std::string jpeg = folder + "\\My Picture.jpg";
 
     auto tovaki = Convert(ShortPath(bitmap));
-    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(jpeg), "OK"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(folder, "My Picture.jpg"), "OK"));
     ExpectExit(*tovaki, 0);
     EXPECT_TRUE(IsJpeg(jpeg));
     EXPECT_TRUE(FileExists(bitmap));
@@ -124,11 +127,11 @@ TEST_F(ConversionTest, ShortPathGivesLongNamedJpegNextToItReportedAndOpened) {
 TEST_F(ConversionTest, OutputNameTakesJpgWhateverTheExtensionsCase) {
     const std::string folder = folder_.MakeFolder("a.bmp");
     std::vector<std::string> opened;
-    for (const char* name : {"x.BMP", "y.Bmp"}) {
+    for (auto [name, jpegName] : {std::pair{"x.BMP", "x.jpg"}, std::pair{"y.Bmp", "y.jpg"}}) {
         const std::string bitmap = MakeBitmap(folder + "\\" + name);
-        const std::string jpeg = RemoveFileExt(bitmap) + ".jpg";
+        const std::string jpeg = folder + "\\" + jpegName;
         auto tovaki = Convert(bitmap);
-        ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(jpeg), "OK"));
+        ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(folder, jpegName), "OK"));
         ExpectExit(*tovaki, 0);
         EXPECT_TRUE(IsJpeg(jpeg)) << jpeg;
         opened.push_back(jpeg);
@@ -145,7 +148,7 @@ TEST_F(ConversionTest, SaveToFolderTakesTheJpeg) {
     const std::string bitmap = MakeBitmap(folder_.Path("picture.bmp"));
 
     auto tovaki = Convert(bitmap);
-    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(out + "\\picture.jpg"), "OK"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(out, "picture.jpg"), "OK"));
     ExpectExit(*tovaki, 0);
     EXPECT_TRUE(IsJpeg(out + "\\picture.jpg"));
     EXPECT_FALSE(FileExists(folder_.Path("picture.jpg")));
@@ -156,7 +159,7 @@ TEST_F(ConversionTest, ExistingJpegIsReplacedWithoutQuestion) {
     const std::string bitmap = MakeBitmap(folder_.Path("x.bmp"));
     WriteFileBytes(folder_.Path("x.jpg"), {'o', 'l', 'd'});
     auto tovaki = Convert(bitmap);
-    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(folder_.Path("x.jpg")), "OK"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(folder_.Path(), "x.jpg"), "OK"));
     ExpectExit(*tovaki, 0);
     EXPECT_TRUE(IsJpeg(folder_.Path("x.jpg")));
     EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{folder_.Path("x.jpg")});
@@ -189,7 +192,8 @@ TEST_F(ConversionTest, OpenWithProgramGetsTheJpegAsOneArgument) {
     const std::string bitmap = MakeBitmap(folder_.Path("with spaces in name.bmp"));
     const std::string jpeg = folder_.Path("with spaces in name.jpg");
     auto tovaki = Convert(bitmap);
-    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(jpeg), "OK"));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectBoxAndPress(*tovaki, Report(folder_.Path(), "with spaces in name.jpg"), "OK"));
     ExpectExit(*tovaki, 0);
     std::vector<RecorderCall> calls = log_.WaitForCalls(1);
     ASSERT_EQ(calls.size(), 1u);
@@ -224,7 +228,7 @@ TEST_P(DeleteOriginalTest, OnlyYesDeletesTheBitmapAndTheReportFollows) {
     case DeleteAnswer::Escape: ASSERT_TRUE(PressEscape(*question)); break;
     case DeleteAnswer::Close: ASSERT_TRUE(CloseBox(*question)); break;
     }
-    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(jpeg), "OK"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(folder_.Path(), "delete me.jpg"), "OK"));
     ExpectExit(*tovaki, 0);
     EXPECT_EQ(FileExists(bitmap), !GetParam().deleted);
     EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{jpeg});
@@ -237,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, DeleteOriginalTest,
                              {"Escape", DeleteAnswer::Escape, false},
                              {"Close", DeleteAnswer::Close, false},
                          }),
-                         [](const testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(ConversionTest, RefusedDeletionIsReportedAndTheRunGoesOn) {
     settings_.Write(kDeleteOriginal, "1");
@@ -247,7 +251,7 @@ TEST_F(ConversionTest, RefusedDeletionIsReportedAndTheRunGoesOn) {
     auto tovaki = Convert(bitmap);
     ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, DeleteQuestion(bitmap), "はい(&Y)"));
     ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, DeleteRefused(bitmap), "OK"));
-    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(folder_.Path("write protected.jpg")), "OK"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBoxAndPress(*tovaki, Report(folder_.Path(), "write protected.jpg"), "OK"));
     ExpectExit(*tovaki, 0);
     EXPECT_TRUE(FileExists(bitmap));
     EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{folder_.Path("write protected.jpg")});
@@ -273,4 +277,4 @@ TEST_F(ConversionTest, JpegThatCannotBeCreatedEndsInTheErrorReportWithNothingMor
 }
 
 }  // namespace
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 namespace {
 
 constexpr Timeout kPollInterval = 25;
@@ -96,4 +96,4 @@ void Program::Kill() {
     WaitForSingleObject(process_.Get(), kKillWait);
 }
 
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

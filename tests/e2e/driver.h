@@ -10,7 +10,7 @@
 #include "box.h"
 #include "platform/win_handles.h"
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 
 class Program {
 public:
@@ -48,4 +48,4 @@ private:
     DWORD processId_ = 0;
 };
 
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

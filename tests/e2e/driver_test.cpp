@@ -12,11 +12,14 @@
 
 #include "jpg_association.h"
 #include "recorder_log.h"
-#include "settings_file.h"
-#include "test_files.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/settings_file.h"
+#include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
 #include "test_programs.h"
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 namespace {
 
 enum class Answer { Press, Escape, Close };
@@ -70,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"CloseBox", MB_YESNOCANCEL, {"はい(&Y)", "いいえ(&N)", "キャンセル"}, "はい(&Y)", Answer::Close, "",
          IDCANCEL},
     }),
-    [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DriverTest, PressingAMissingButtonLeavesTheBox) {
     Program helper(BoxHelperExe(), "box " + std::to_string(MB_OK) + " 情報 text");
@@ -147,7 +150,7 @@ TEST(BitmapBuilderTest, MakesBitmapsTheSystemReads) {
     TempFolder folder;
     for (int width : {1, 3, 4}) {
         const std::string path = folder.Path("w" + std::to_string(width) + ".bmp");
-        WriteFileBytes(path, MakeBitmap24(width, 2));
+        WriteFileBytes(path, GradientBmp(width, 2));
         HANDLE image =
             LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
         ASSERT_NE(image, nullptr) << path;
@@ -161,4 +164,4 @@ TEST(BitmapBuilderTest, MakesBitmapsTheSystemReads) {
 }
 
 }  // namespace
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

@@ -6,7 +6,7 @@
 
 #include "platform/win_handles.h"
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 namespace {
 
 constexpr char kExtension[] = ".jpg";
@@ -71,4 +71,4 @@ JpgAssociation::~JpgAssociation() {
     }
 }
 
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

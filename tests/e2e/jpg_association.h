@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 
 class JpgAssociation {
 public:
@@ -28,4 +28,4 @@ private:
     std::optional<std::string> previousClass_;
 };
 
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

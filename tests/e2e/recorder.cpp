@@ -14,7 +14,7 @@ namespace {
 // Wide, because Wine's GetEnvironmentVariableA cuts a value with double-byte
 // characters short (it converts as many bytes as the value has characters).
 std::wstring LogPath() {
-    const std::string_view asciiName = tovaki::e2e::kRecorderLogVariable;
+    const std::string_view asciiName = tovaki::test::kRecorderLogVariable;
     const std::wstring name(asciiName.begin(), asciiName.end());
     wchar_t buffer[MAX_PATH];
     DWORD length = GetEnvironmentVariableW(name.c_str(), buffer, MAX_PATH);

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "test_files.h"
+#include "support/files.h"
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 
 std::vector<RecorderCall> ParseRecorderLog(const std::string& text) {
     std::vector<RecorderCall> calls;
@@ -48,4 +48,4 @@ std::vector<RecorderCall> RecorderLog::WaitForCalls(std::size_t count, Timeout t
     }
 }
 
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

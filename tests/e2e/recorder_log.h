@@ -12,7 +12,7 @@
 
 #include "box.h"
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 
 // The environment variable that names the log; without it the recorder
 // writes recorder.log beside itself.
@@ -46,4 +46,4 @@ private:
     std::string path_;
 };
 
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "driver.h"
-#include "settings_file.h"
-#include "test_files.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/settings_file.h"
+#include "support/temp_folder.h"
 #include "test_programs.h"
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 namespace {
 
 constexpr char kSettingsCaption[] = "Tovakiの設定";
@@ -26,6 +29,8 @@ struct CommandCase {
     std::string arguments;
     Run run;
 };
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
 class StartupRunTest : public testing::TestWithParam<CommandCase> {
 protected:
@@ -70,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"SecondArgumentIgnored", "\"{dir}\\a.txt\" \"{dir}\\missing.bmp\"", Run::WrongExtension},
         {"EmptyQuotesBeforeTheFile", "\"\" \"{dir}\\a.txt\"", Run::WrongExtension},
     }),
-    [](const testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+    CaseName());
 
 // A bitmap that is none ends the run in start-up's error report: where the
 // error arose, then its message, and exit code 1.
@@ -109,4 +114,4 @@ TEST(StartupErrorReportTest, ShowsClassModuleAddressAndMessageThenExitsWithOne) 
 }
 
 }  // namespace
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

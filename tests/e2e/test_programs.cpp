@@ -1,6 +1,6 @@
 #include "test_programs.h"
 
-namespace tovaki::e2e {
+namespace tovaki::test {
 namespace {
 
 // The build gives Unix paths; Wine's drive Z: is the Unix root.
@@ -17,4 +17,4 @@ std::string TovakiExe() { return WinePath(TOVAKI_EXE_UNIX_PATH); }
 std::string RecorderExe() { return WinePath(TOVAKI_RECORDER_UNIX_PATH); }
 std::string BoxHelperExe() { return WinePath(TOVAKI_BOX_HELPER_UNIX_PATH); }
 
-}  // namespace tovaki::e2e
+}  // namespace tovaki::test

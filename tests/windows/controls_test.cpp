@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@
 #include "platform/controls_folders.h"
 #include "platform/controls_layout.h"
 #include "platform/controls_open_dialog.h"
+#include "support/case_name.h"
 
-namespace tovaki {
+namespace tovaki::test {
 namespace {
 
 class TestForm : public TForm {
@@ -25,6 +27,7 @@ public:
     TCheckBox Check;
     TEdit Edit;
     TButton Button;
+    TGroupBox Marker;  // a control of the form itself where Second must come out
 
     static const ControlRow<TestForm> kLayout[];
 };
@@ -40,6 +43,7 @@ const ControlRow<TestForm> TestForm::kLayout[] = {
     {Member<&TestForm::Group>, nullptr, 1, {.left = 150, .top = 40, .width = 140, .height = 100, .text = "group"}},
     {Member<&TestForm::Check>, &Member<&TestForm::Group>, 2,
      {.left = 8, .top = 60, .width = 100, .height = 17, .text = "check", .tabStop = true}},
+    {Member<&TestForm::Marker>, nullptr, kNoTab, {.left = 150 + 8, .top = 40 + 40, .width = 1, .height = 1}},
 };
 
 TestForm::TestForm() : TForm(FormDesign{"controls", 300, 200}) { CreateControls<TestForm>(*this, kLayout); }
@@ -51,7 +55,7 @@ protected:
         form_.Second.OnClick = [this] { events_.push_back("second"); };
         form_.Check.OnClick = [this] { events_.push_back(form_.Check.Checked() ? "ticked" : "unticked"); };
         form_.Show();
-        test::Pump();
+        Pump();
     }
 
     TestForm form_;
@@ -69,18 +73,18 @@ TEST_F(ControlsTest, TabOrderFollowsTheTableAndGroupedControlsSitAtTheGroupsOffs
     EXPECT_EQ(GetNextDlgGroupItem(form_.Handle(), form_.First.Handle(), FALSE), form_.Second.Handle());
     EXPECT_EQ(GetNextDlgGroupItem(form_.Handle(), form_.Check.Handle(), FALSE), form_.Check.Handle());
 
-    RECT placed{};
+    RECT placed{}, marker{};
     GetWindowRect(form_.Second.Handle(), &placed);
-    MapWindowPoints(nullptr, form_.Handle(), reinterpret_cast<POINT*>(&placed), 2);
-    EXPECT_EQ(placed.left, form_.Scale(150 + 8));
-    EXPECT_EQ(placed.top, form_.Scale(40 + 40));
+    GetWindowRect(form_.Marker.Handle(), &marker);
+    EXPECT_EQ(placed.left, marker.left);
+    EXPECT_EQ(placed.top, marker.top);
 }
 
 TEST_F(ControlsTest, RadioButtonRaisesItsClickOnlyWhenItBecomesSelected) {
     PostMessageA(form_.First.Handle(), BM_CLICK, 0, 0);  // already selected
-    test::Pump();
+    Pump();
     PostMessageA(form_.Second.Handle(), BM_CLICK, 0, 0);
-    test::Pump();
+    Pump();
     EXPECT_FALSE(form_.First.Checked());
     form_.First.SetChecked(true);
     form_.First.SetChecked(true);
@@ -90,7 +94,7 @@ TEST_F(ControlsTest, RadioButtonRaisesItsClickOnlyWhenItBecomesSelected) {
 
 TEST_F(ControlsTest, CheckBoxRaisesItsClickOnEveryChange) {
     PostMessageA(form_.Check.Handle(), BM_CLICK, 0, 0);
-    test::Pump();
+    Pump();
     form_.Check.SetChecked(true);
     form_.Check.SetChecked(false);
     EXPECT_EQ(events_, (std::vector<std::string>{"ticked", "unticked"}));
@@ -105,9 +109,12 @@ TEST(FilterListTest, SplitsAtBarsButNotInsideDoubleByteCharacters) {
 }
 
 struct ChainCase {
+    const char* name;
     std::string path;
     std::vector<std::string> chain;
 };
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class FolderChainTest : public ::testing::TestWithParam<ChainCase> {};
 
@@ -117,12 +124,13 @@ TEST_P(FolderChainTest, RunsFromTheDriveRootDownToTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, FolderChainTest,
                          ::testing::ValuesIn(std::vector<ChainCase>{
-                             {"C:\\", {"C:\\"}},
-                             {"C:\\a", {"C:\\", "C:\\a"}},
-                             {"C:\\a\\b", {"C:\\", "C:\\a", "C:\\a\\b"}},
+                             {"DriveRoot", "C:\\", {"C:\\"}},
+                             {"OneFolder", "C:\\a", {"C:\\", "C:\\a"}},
+                             {"TwoFolders", "C:\\a\\b", {"C:\\", "C:\\a", "C:\\a\\b"}},
                              // 表 ends in the byte of "\", which separates nothing.
-                             {"C:\\一覧表\\ソ", {"C:\\", "C:\\一覧表", "C:\\一覧表\\ソ"}},
-                         }));
+                             {"DoubleByteNames", "C:\\一覧表\\ソ", {"C:\\", "C:\\一覧表", "C:\\一覧表\\ソ"}},
+                         }),
+                         CaseName());
 
 }  // namespace
-}  // namespace tovaki
+}  // namespace tovaki::test

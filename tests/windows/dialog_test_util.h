@@ -1,6 +1,6 @@
 // Helpers for the in-process tests of the dialogs: the application object,
-// a message pump like the program's, a script that drives modal windows from
-// a timer, and the settings file of the prefix.
+// a message pump like the program's, and a script that drives modal windows
+// from a timer.
 #pragma once
 
 #include <windows.h>
@@ -173,31 +173,6 @@ inline ModalScript::Step Do(std::function<void()> action) {
 inline void PostKey(HWND window, WPARAM key) {
     PostMessageA(window, WM_KEYDOWN, key, 1);
     PostMessageA(window, WM_KEYUP, key, 0xC0000001);
-}
-
-// The settings file of the prefix, C:\windows\Tovaki.ini.
-inline std::string SettingsFile() {
-    char folder[MAX_PATH] = {};
-    GetWindowsDirectoryA(folder, sizeof folder);
-    return std::string(folder) + "\\Tovaki.ini";
-}
-
-inline bool SettingsFileExists() { return GetFileAttributesA(SettingsFile().c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-inline void RemoveSettingsFile() {
-    DeleteFileA(SettingsFile().c_str());
-    RemoveDirectoryA(SettingsFile().c_str());
-}
-
-inline void WriteSetting(const char* section, const char* key, const std::string& value) {
-    WritePrivateProfileStringA(section, key, value.c_str(), SettingsFile().c_str());
-}
-
-// The value as stored, or "(none)" for a missing key.
-inline std::string ReadSetting(const char* section, const char* key) {
-    char value[1024] = {};
-    GetPrivateProfileStringA(section, key, "(none)", value, sizeof value, SettingsFile().c_str());
-    return value;
 }
 
 }  // namespace tovaki::test

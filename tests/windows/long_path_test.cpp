@@ -1,7 +1,5 @@
 #include "app/long_path.h"
 
-#include "../common/remove_tree.h"
-
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,8 +9,10 @@
 #include <vector>
 
 #include "platform/win_handles.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
-namespace tovaki {
+namespace tovaki::test {
 namespace {
 
 std::string CharUpperCopy(std::string text) {
@@ -48,7 +48,7 @@ protected:
         HideFromListings(root_ + "\\Hidden Folder");
     }
 
-    static void TearDownTestSuite() { test::RemoveTree(root_); }
+    static void TearDownTestSuite() { RemoveTree(root_); }
 
     static void MakeFolder(const std::string& path) {
         ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
@@ -65,14 +65,6 @@ protected:
         DWORD hidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
         ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes | hidden)) << path;
         ASSERT_EQ(GetFileAttributesA(path.c_str()) & hidden, hidden) << path;
-    }
-
-    static std::string ShortPath(const std::string& path) {
-        char buffer[MAX_PATH];
-        DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
-        EXPECT_GT(length, 0u) << path;
-        EXPECT_LT(length, sizeof buffer) << path;
-        return std::string(buffer, length);
     }
 
     static std::string root_;
@@ -160,4 +152,4 @@ TEST(LongPathFormTest, FolderThatIsNotFoundKeepsItsName) {
 }
 
 }  // namespace
-}  // namespace tovaki
+}  // namespace tovaki::test

@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/application.h"
+#include "support/case_name.h"
 
-namespace tovaki {
+namespace tovaki::test {
 namespace {
 
 enum class Answer { Default, PressNo, Escape, CloseBox };
@@ -110,6 +112,8 @@ struct BoxCase {
     int result;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class MessageDialogTest : public testing::TestWithParam<BoxCase> {
 protected:
     static void SetUpTestSuite() {
@@ -152,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"CloseBoxIsNeitherYesNorNo", MsgDlgType::Confirmation, MsgDlgButtons::YesNo, Answer::CloseBox, "確認",
          true, kYesNo, 2},
     }),
-    [](const testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
-}  // namespace tovaki
+}  // namespace tovaki::test

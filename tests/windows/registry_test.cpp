@@ -6,23 +6,21 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "base/errors.h"
+#include "support/case_name.h"
 #include "test_registry_util.h"
 
-namespace tovaki {
+namespace tovaki::test {
 namespace {
-
-using test::Dump;
-using test::KeyExists;
-using test::SetRawValue;
-using test::ValueLine;
 
 const std::string kScratch = "Software\\Tovaki registry test";
 
 class RegistryTest : public ::testing::Test {
 protected:
-    test::ScopedKeys keys_{HKEY_CURRENT_USER, {kScratch}};
+    ScopedKeys keys_{HKEY_CURRENT_USER, {kScratch}};
     Registry registry_{HKEY_CURRENT_USER};
 };
 
@@ -70,7 +68,7 @@ struct ReadCase {
     std::string error;
 };
 
-std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class RegistryRead : public RegistryTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -96,20 +94,17 @@ TEST_P(RegistryRead, DefaultValue) {
     if (c.error.empty())
         EXPECT_EQ(registry_.ReadString(""), c.text);
     else
-        EXPECT_EQ(test::RegistryErrorOf([&] { registry_.ReadString(""); }), c.error);
+        EXPECT_EQ(RegistryErrorOf([&] { registry_.ReadString(""); }), c.error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegistryRead, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryRead, ::testing::ValuesIn(kReadCases), CaseName());
 
 TEST_F(RegistryTest, TheErrorNamesTheValue) {
     SetRawValue(HKEY_CURRENT_USER, kScratch, "Count", REG_DWORD, {"\0\0\0\0", 4});
     ASSERT_TRUE(registry_.OpenKey(kScratch, true));
-    EXPECT_EQ(test::RegistryErrorOf([&] { registry_.ReadString("Count"); }),
-              "'Count' のﾃﾞｰﾀ型が不正です");
+    EXPECT_EQ(RegistryErrorOf([&] { registry_.ReadString("Count"); }), "'Count' のﾃﾞｰﾀ型が不正です");
     registry_.CloseKey();
-    EXPECT_EQ(test::RegistryErrorOf([&] { registry_.WriteString("Count", "x"); }),
-              "'Count' の設定に失敗しました");
+    EXPECT_EQ(RegistryErrorOf([&] { registry_.WriteString("Count", "x"); }), "'Count' の設定に失敗しました");
 }
 
 TEST_F(RegistryTest, ReadWithoutOpenKeyIsEmpty) {
@@ -132,21 +127,20 @@ TEST_F(RegistryTest, WriteStoresTextWithItsNull) {
 }
 
 TEST_F(RegistryTest, WriteWithoutOpenKeyFails) {
-    EXPECT_EQ(test::RegistryErrorOf([&] { registry_.WriteString("", "x"); }), "'' の設定に失敗しました");
+    EXPECT_EQ(RegistryErrorOf([&] { registry_.WriteString("", "x"); }), "'' の設定に失敗しました");
     ASSERT_TRUE(registry_.OpenKey(kScratch, true));
     registry_.CloseKey();
     EXPECT_FALSE(registry_.HasOpenKey());
-    EXPECT_EQ(test::RegistryErrorOf([&] { registry_.WriteString("", "x"); }),
-              "'' の設定に失敗しました");
+    EXPECT_EQ(RegistryErrorOf([&] { registry_.WriteString("", "x"); }), "'' の設定に失敗しました");
     EXPECT_EQ(Dump(HKEY_CURRENT_USER, {kScratch}), std::vector<std::string>{kScratch});
 }
 
 TEST(RegistryMessages, AreShiftJisBytes) {
     Registry registry;
-    EXPECT_EQ(test::RegistryErrorOf([&] { registry.WriteString("", "x"); }),
+    EXPECT_EQ(RegistryErrorOf([&] { registry.WriteString("", "x"); }),
               "'' \x82\xCC\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5"
               "\x82\xBD");
 }
 
 }  // namespace
-}  // namespace tovaki
+}  // namespace tovaki::test

@@ -5,60 +5,41 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "dialog_test_util.h"
-#include "platform/win_handles.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
-namespace tovaki {
+namespace tovaki::test {
 namespace {
-
-using test::AnswerBox;
-using test::Do;
-using test::ModalScript;
-using test::Pump;
-using test::WhenVisible;
 
 // A folder with visible, hidden and system subfolders, made the process's
 // current folder while the dialog is created; removed afterwards.
 class SaveFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char temp[MAX_PATH] = {};
-        GetTempPathA(sizeof temp, temp);
         char previous[MAX_PATH] = {};
         GetCurrentDirectoryA(sizeof previous, previous);
         previous_ = previous;
-        root_ = std::string(temp) + "tovaki_folders_" + std::to_string(GetCurrentProcessId());
-        // The long form: the dialog shows the names stored on disk.
-        CreateDirectoryA(root_.c_str(), nullptr);
-        char full[MAX_PATH] = {};
-        GetLongPathNameA(root_.c_str(), full, sizeof full);
-        root_ = full;
-        for (const char* name : {"beta", "Alpha", "gamma", "写真一覧表", "hidden", "system"}) MakeFolder(name);
+        for (const char* name : {"beta", "Alpha", "gamma", "写真一覧表", "hidden", "system"})
+            folder_.MakeFolder(name);
         SetFileAttributesA(Path("hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
         SetFileAttributesA(Path("system").c_str(), FILE_ATTRIBUTE_SYSTEM);
         // A file is no folder and is not listed.
-        FileHandle(NullIfInvalid(
-            CreateFileA(Path("file.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)));
+        WriteFileBytes(Path("file.txt"), {});
         ASSERT_TRUE(SetCurrentDirectoryA(root_.c_str()));
         form_ = std::make_unique<TSaveForm>();
         SetCurrentDirectoryA(previous_.c_str());
     }
 
-    void TearDown() override {
-        form_.reset();
-        for (const char* name : {"beta", "Alpha", "gamma", "写真一覧表", "hidden", "system"}) {
-            SetFileAttributesA(Path(name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            RemoveDirectoryA(Path(name).c_str());
-        }
-        DeleteFileA(Path("file.txt").c_str());
-        RemoveDirectoryA(root_.c_str());
-    }
+    void TearDown() override { form_.reset(); }
 
-    std::string Path(const std::string& name) const { return root_ + "\\" + name; }
-    void MakeFolder(const std::string& name) { CreateDirectoryA(Path(name).c_str(), nullptr); }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
 
     // The entries as shown, without their indentation.
     std::vector<std::string> Entries() const {
@@ -107,8 +88,10 @@ protected:
         return Do([&button] { PostMessageA(button.Handle(), BM_CLICK, 0, 0); });
     }
 
+    // In its long form: the dialog shows the names stored on disk.
+    TempFolder folder_{"tovaki folders"};
+    const std::string root_ = folder_.Path();
     std::string previous_;
-    std::string root_;
     std::unique_ptr<TSaveForm> form_;
 };
 
@@ -178,7 +161,7 @@ TEST_F(SaveFormTest, FolderThatCannotBeEnteredIsReportedAndNothingChanges) {
     {
         ModalScript script({AnswerBox(shown)});
         DoubleClick("gamma");
-        EXPECT_TRUE(test::PumpUntil([&] { return script.Done(); }));
+        EXPECT_TRUE(PumpUntil([&] { return script.Done(); }));
     }
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(shown[0].empty());
@@ -213,7 +196,7 @@ const CloseCase kCloseCases[] = {
      [](TSaveForm& f) {
          return Do([&f] {
              f.DirectoryListBox1.SetFocus();
-             test::PostKey(f.DirectoryListBox1.Handle(), VK_RETURN);
+             PostKey(f.DirectoryListBox1.Handle(), VK_RETURN);
          });
      },
      mrOk},
@@ -223,6 +206,8 @@ const CloseCase kCloseCases[] = {
      mrCancel},
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class SaveFormCloseTest : public SaveFormTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(SaveFormCloseTest, ClosesWithItsModalResultBeforeAnyChangeWithEmptyText) {
@@ -231,15 +216,14 @@ TEST_P(SaveFormCloseTest, ClosesWithItsModalResultBeforeAnyChangeWithEmptyText) 
     EXPECT_FALSE(form_->Visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SaveFormCloseTest, ::testing::ValuesIn(kCloseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, SaveFormCloseTest, ::testing::ValuesIn(kCloseCases), CaseName());
 
 TEST_F(SaveFormTest, EscapeDoesNothing) {
     bool openAfterEscape = false;
     EXPECT_EQ(ShowModal({Do([this] {
                              form_->Edit1.SetFocus();
                              form_->Edit1.SetText("typed");
-                             test::PostKey(form_->Edit1.Handle(), VK_ESCAPE);
+                             PostKey(form_->Edit1.Handle(), VK_ESCAPE);
                          }),
                          // The key is handled before the timer's next tick.
                          Do([&] { openAfterEscape = IsWindowVisible(form_->Handle()) != FALSE; }),
@@ -258,4 +242,4 @@ TEST_F(SaveFormTest, CancelKeepsTheFolderAndTextForTheNextOpening) {
 }
 
 }  // namespace
-}  // namespace tovaki
+}  // namespace tovaki::test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,13 @@
 
 #include "dialog_test_util.h"
 #include "platform/win_handles.h"
+#include "support/case_name.h"
+#include "support/settings_file.h"
 #include "test_registry_util.h"
 #include "ui/save_form.h"
 
-namespace tovaki {
+namespace tovaki::test {
 namespace {
-
-using test::AnswerBox;
-using test::Do;
-using test::ModalScript;
-using test::Pump;
-using test::ReadSetting;
-using test::WhenVisible;
-using test::WriteSetting;
 
 struct Stored {
     std::string percent = {};  // empty: no key
@@ -38,22 +33,20 @@ struct Stored {
 // own; both are cleaned up afterwards, the prefix being shared.
 class SetteiTest : public ::testing::Test {
 protected:
-    void SetUp() override { test::RemoveSettingsFile(); }
     void TearDown() override {
         FreeSaveForm();
         FreeSettei();
-        test::RemoveSettingsFile();
     }
 
     TSettei& Open(const Stored& stored = {}) {
-        if (!stored.percent.empty()) WriteSetting("compression", "percent", stored.percent);
-        if (!stored.saveTo.empty()) WriteSetting("filesave", "to", stored.saveTo);
-        if (!stored.openWith.empty()) WriteSetting("fileopen", "with", stored.openWith);
-        if (!stored.deleteOriginal.empty()) WriteSetting("filedelete", "is", stored.deleteOriginal);
+        if (!stored.percent.empty()) settings_.Write(kPercent, stored.percent);
+        if (!stored.saveTo.empty()) settings_.Write(kSaveTo, stored.saveTo);
+        if (!stored.openWith.empty()) settings_.Write(kOpenWith, stored.openWith);
+        if (!stored.deleteOriginal.empty()) settings_.Write(kDeleteOriginal, stored.deleteOriginal);
         CreateSettei();
         CreateSaveForm();
         // What FormCreate read is all the dialog knows: the file goes.
-        test::RemoveSettingsFile();
+        settings_.Remove();
         Settei().Show();
         Pump();
         return Settei();
@@ -64,11 +57,12 @@ protected:
     static void Click(TButton& button, std::vector<ModalScript::Step> steps = {}) {
         ModalScript script(std::move(steps));
         PostMessageA(button.Handle(), BM_CLICK, 0, 0);
-        EXPECT_TRUE(test::PumpUntil([&] { return script.Done(); }));
+        EXPECT_TRUE(PumpUntil([&] { return script.Done(); }));
         Pump();
     }
 
-    test::ScopedKeys keys_{HKEY_CLASSES_ROOT, {".bmp", "bmpfile"}};
+    SettingsFile settings_;
+    ScopedKeys keys_{HKEY_CLASSES_ROOT, {".bmp", "bmpfile"}};
 };
 
 // FormShow: the stored values as the controls show them.
@@ -95,6 +89,8 @@ const ShowCase kShowCases[] = {
     {"ProgramAndDeletion", {.percent = "75", .openWith = "C:\\bin\\view.exe", .deleteOriginal = "1"}, 75, true, "", true, "C:\\bin\\view.exe", true},
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+
 class SetteiShowTest : public SetteiTest, public ::testing::WithParamInterface<ShowCase> {};
 
 TEST_P(SetteiShowTest, ControlsShowTheStoredValues) {
@@ -111,16 +107,15 @@ TEST_P(SetteiShowTest, ControlsShowTheStoredValues) {
     EXPECT_TRUE(form.TrackBar1.Focused());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, SetteiShowTest, ::testing::ValuesIn(kShowCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stored, SetteiShowTest, ::testing::ValuesIn(kShowCases), CaseName());
 
 TEST_F(SetteiTest, TrackBarMovedByTheUserIsShownButNotWhenSetByCode) {
     TSettei& form = Open({.percent = "40"});
     form.TrackBar1.SetFocus();
-    test::PostKey(form.TrackBar1.Handle(), VK_RIGHT);
+    PostKey(form.TrackBar1.Handle(), VK_RIGHT);
     Pump();
     EXPECT_EQ(form.Edit1.Text(), "41");
-    test::PostKey(form.TrackBar1.Handle(), VK_NEXT);
+    PostKey(form.TrackBar1.Handle(), VK_NEXT);
     Pump();
     EXPECT_EQ(form.Edit1.Text(), "43");
 
@@ -201,8 +196,8 @@ TEST_F(SetteiTest, MissingFolderIsReportedBeforeMissingProgramAndNothingIsWritte
     EXPECT_TRUE(form.Edit3.Focused());
 
     EXPECT_TRUE(form.Visible());
-    EXPECT_FALSE(test::SettingsFileExists());
-    EXPECT_FALSE(test::KeyExists(HKEY_CLASSES_ROOT, ".bmp"));
+    EXPECT_FALSE(settings_.Exists());
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".bmp"));
 }
 
 // OK: what the controls hold, in the file's four keys, then the verb.
@@ -238,6 +233,8 @@ const SaveCase kSaveCases[] = {
      "1", "", "C:\\bin\\view.exe", "0"},
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
 class SetteiSaveTest : public SetteiTest, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SetteiSaveTest, OkWritesTheFourValuesRegistersAndCloses) {
@@ -246,32 +243,31 @@ TEST_P(SetteiSaveTest, OkWritesTheFourValuesRegistersAndCloses) {
     c.edit(form);
     Click(form.Button3);
 
-    EXPECT_EQ(ReadSetting("compression", "percent"), c.percent);
-    EXPECT_EQ(ReadSetting("filesave", "to"), c.saveTo);
-    EXPECT_EQ(ReadSetting("fileopen", "with"), c.openWith);
-    EXPECT_EQ(ReadSetting("filedelete", "is"), c.deleteOriginal);
-    EXPECT_TRUE(test::KeyExists(HKEY_CLASSES_ROOT, "bmpfile\\shell\\Tovaki\\command"));
+    EXPECT_EQ(settings_.Read(kPercent), c.percent);
+    EXPECT_EQ(settings_.Read(kSaveTo), c.saveTo);
+    EXPECT_EQ(settings_.Read(kOpenWith), c.openWith);
+    EXPECT_EQ(settings_.Read(kDeleteOriginal), c.deleteOriginal);
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "bmpfile\\shell\\Tovaki\\command"));
     EXPECT_FALSE(form.Visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SetteiSaveTest, ::testing::ValuesIn(kSaveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, SetteiSaveTest, ::testing::ValuesIn(kSaveCases), CaseName());
 
 // Enter presses OK from an edit box, but a focused "ｷｬﾝｾﾙ" itself.
 TEST_F(SetteiTest, EnterPressesOkUnlessCancelHasTheFocus) {
     TSettei& form = Open();
     form.Button4.SetFocus();
-    test::PostKey(form.Button4.Handle(), VK_RETURN);
+    PostKey(form.Button4.Handle(), VK_RETURN);
     Pump();
     EXPECT_FALSE(form.Visible());
-    EXPECT_FALSE(test::SettingsFileExists());
+    EXPECT_FALSE(settings_.Exists());
 
     form.Show();
     form.Edit2.SetFocus();
-    test::PostKey(form.Edit2.Handle(), VK_RETURN);
+    PostKey(form.Edit2.Handle(), VK_RETURN);
     Pump();
     EXPECT_FALSE(form.Visible());
-    EXPECT_EQ(ReadSetting("compression", "percent"), "50");
+    EXPECT_EQ(settings_.Read(kPercent), "50");
 }
 
 // Leaving without OK writes nothing; Escape does not even close.
@@ -284,8 +280,10 @@ struct LeaveCase {
 const LeaveCase kLeaveCases[] = {
     {"Cancel", [](TSettei& f) { PostMessageA(f.Button4.Handle(), BM_CLICK, 0, 0); }, true},
     {"CloseBox", [](TSettei& f) { PostMessageA(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
-    {"Escape", [](TSettei& f) { test::PostKey(f.Edit2.Handle(), VK_ESCAPE); }, false},
+    {"Escape", [](TSettei& f) { PostKey(f.Edit2.Handle(), VK_ESCAPE); }, false},
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class SetteiLeaveTest : public SetteiTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -297,19 +295,18 @@ TEST_P(SetteiLeaveTest, WritesNothing) {
     Pump();
     EXPECT_EQ(form.Visible(), !GetParam().closes);
     EXPECT_EQ(form.Edit2.Text(), "D:\\other");
-    EXPECT_FALSE(test::SettingsFileExists());
-    EXPECT_FALSE(test::KeyExists(HKEY_CLASSES_ROOT, ".bmp"));
+    EXPECT_FALSE(settings_.Exists());
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".bmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SetteiLeaveTest, ::testing::ValuesIn(kLeaveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, SetteiLeaveTest, ::testing::ValuesIn(kLeaveCases), CaseName());
 
 TEST_F(SetteiTest, RefusedSettingsWriteIsReportedAndTheDialogStaysAsItWas) {
     TSettei& form = Open();
     form.RadioButton2.SetChecked(true);
     form.Edit2.SetText("D:\\out");
     // A folder in the file's place: the system refuses every write.
-    ASSERT_TRUE(CreateDirectoryA(test::SettingsFile().c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(SettingsFile::Path().c_str(), nullptr));
     std::vector<std::string> shown;
 
     Click(form.Button3, {AnswerBox(shown)});
@@ -317,7 +314,7 @@ TEST_F(SetteiTest, RefusedSettingsWriteIsReportedAndTheDialogStaysAsItWas) {
     EXPECT_TRUE(form.Visible());
     EXPECT_TRUE(form.RadioButton2.Checked());
     EXPECT_EQ(form.Edit2.Text(), "D:\\out");
-    EXPECT_FALSE(test::KeyExists(HKEY_CLASSES_ROOT, ".bmp"));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".bmp"));
 }
 
 // The folder dialog's OK hands over its text as it is, even an empty one;
@@ -341,8 +338,8 @@ TEST_F(SetteiTest, FolderDialogOkSetsTheFolderAndCancelKeepsIt) {
 
 // The system's file-open dialog of this thread, or nullptr.
 HWND FindOpenDialog() {
-    for (HWND window : test::VisibleWindows()) {
-        if (test::ClassName(window) == "#32770" && test::WindowText(window) != "Tovaki") return window;
+    for (HWND window : VisibleWindows()) {
+        if (ClassName(window) == "#32770" && WindowText(window) != "Tovaki") return window;
     }
     return nullptr;
 }
@@ -355,7 +352,7 @@ ModalScript::Step ChooseFile(const std::string& name, std::string& offered) {
         if (!dialog) return false;
         HWND box = GetDlgItem(dialog, cmb13);
         if (!box) box = GetDlgItem(dialog, edt1);
-        offered = test::WindowText(box);
+        offered = WindowText(box);
         SetWindowTextA(box, name.c_str());
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         return true;
@@ -398,4 +395,4 @@ TEST_F(SetteiTest, ProgramChosenInTheOpenDialog) {
 }
 
 }  // namespace
-}  // namespace tovaki
+}  // namespace tovaki::test

@@ -5,52 +5,21 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "base/errors.h"
 #include "platform/ini_file.h"
+#include "support/case_name.h"
+#include "support/settings_file.h"
 
-namespace tovaki {
+namespace tovaki::test {
 namespace {
-
-std::string SettingsPath() {
-    char folder[MAX_PATH];
-    GetWindowsDirectoryA(folder, MAX_PATH);
-    return std::string(folder) + "\\Tovaki.ini";
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SettingsFileTest : public testing::Test {
 protected:
-    void SetUp() override { Remove(); }
-    void TearDown() override { Remove(); }
-
-    static void Remove() {
-        // Drop the system's cached copy before the file goes.
-        WritePrivateProfileStringA(nullptr, nullptr, nullptr, "Tovaki.ini");
-        DeleteFileA(SettingsPath().c_str());
-        RemoveDirectoryA(SettingsPath().c_str());
-    }
-
-    static void Write(const std::string& text) {
-        WritePrivateProfileStringA(nullptr, nullptr, nullptr, "Tovaki.ini");
-        std::ofstream(SettingsPath(), std::ios::binary) << text;
-    }
-
-    static std::string Value(const char* section, const char* key) {
-        char buffer[2048];
-        GetPrivateProfileStringA(section, key, "<missing>", buffer, sizeof buffer, "Tovaki.ini");
-        return buffer;
-    }
+    SettingsFile file_;
 };
 
 TEST_F(SettingsFileTest, NoFileGivesDefaultsAndCreatesNothing) {
@@ -59,19 +28,19 @@ TEST_F(SettingsFileTest, NoFileGivesDefaultsAndCreatesNothing) {
     EXPECT_EQ(settings.SaveTo, "");
     EXPECT_EQ(settings.OpenWith, "");
     EXPECT_FALSE(settings.DeleteOriginal);
-    EXPECT_EQ(GetFileAttributesA(SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(file_.Exists());
 }
 
 TEST_F(SettingsFileTest, SavesEveryKeyAsTextAndReadsItBack) {
     TConversionSettings saved{7, "D:\\写真一覧表\\\\", "C:\\Program Files\\ソフト\\view.exe", true};
     SaveSettings(saved);
 
-    EXPECT_EQ(Value("compression", "percent"), "7");
-    EXPECT_EQ(Value("filesave", "to"), "D:\\写真一覧表\\\\");
-    EXPECT_EQ(Value("fileopen", "with"), "C:\\Program Files\\ソフト\\view.exe");
-    EXPECT_EQ(Value("filedelete", "is"), "1");
+    EXPECT_EQ(file_.Read(kPercent), "7");
+    EXPECT_EQ(file_.Read(kSaveTo), "D:\\写真一覧表\\\\");
+    EXPECT_EQ(file_.Read(kOpenWith), "C:\\Program Files\\ソフト\\view.exe");
+    EXPECT_EQ(file_.Read(kDeleteOriginal), "1");
     // The Japanese text reaches the file as its Shift-JIS bytes.
-    EXPECT_NE(ReadAll(SettingsPath()).find("\x83\x5C\x83\x74\x83\x67"), std::string::npos);
+    EXPECT_NE(file_.Text().find("\x83\x5C\x83\x74\x83\x67"), std::string::npos);
 
     TConversionSettings loaded = LoadSettings();
     EXPECT_EQ(loaded.Percent, 7);
@@ -82,32 +51,32 @@ TEST_F(SettingsFileTest, SavesEveryKeyAsTextAndReadsItBack) {
 
 TEST_F(SettingsFileTest, EmptyTextsStayAsEmptyValues) {
     SaveSettings({-2147483647 - 1, "", "", false});
-    EXPECT_EQ(Value("filesave", "to"), "");
-    EXPECT_EQ(Value("fileopen", "with"), "");
-    EXPECT_EQ(Value("filedelete", "is"), "0");
-    EXPECT_EQ(Value("compression", "percent"), "-2147483648");
+    EXPECT_EQ(file_.Read(kSaveTo), "");
+    EXPECT_EQ(file_.Read(kOpenWith), "");
+    EXPECT_EQ(file_.Read(kDeleteOriginal), "0");
+    EXPECT_EQ(file_.Read(kPercent), "-2147483648");
     EXPECT_EQ(LoadSettings().Percent, -2147483647 - 1);
 }
 
 TEST_F(SettingsFileTest, HandEditedValuesFollowTheIntegerRules) {
-    Write("[compression]\r\npercent=0x1E\r\n[filesave]\r\nto=D:\\out\r\n[filedelete]\r\nis=-1\r\n");
+    file_.WriteText("[compression]\r\npercent=0x1E\r\n[filesave]\r\nto=D:\\out\r\n[filedelete]\r\nis=-1\r\n");
     TConversionSettings settings = LoadSettings();
     EXPECT_EQ(settings.Percent, 30);
     EXPECT_EQ(settings.SaveTo, "D:\\out");  // nothing adds the missing "\"
     EXPECT_TRUE(settings.DeleteOriginal);
 
-    Write("[compression]\r\npercent=75%\r\n[filedelete]\r\nis=yes\r\n");
+    file_.WriteText("[compression]\r\npercent=75%\r\n[filedelete]\r\nis=yes\r\n");
     settings = LoadSettings();
     EXPECT_EQ(settings.Percent, 50);
     EXPECT_FALSE(settings.DeleteOriginal);
 
-    Write("[compression]\r\npercent=\r\n");
+    file_.WriteText("[compression]\r\npercent=\r\n");
     EXPECT_EQ(LoadSettings().Percent, 50);
 }
 
 TEST_F(SettingsFileTest, LongValuesAreCutTo1023Bytes) {
     const std::string longFolder = "C:\\" + std::string(1500, 'a');
-    Write("[filesave]\r\nto=" + longFolder + "\r\n");
+    file_.WriteText("[filesave]\r\nto=" + longFolder + "\r\n");
     EXPECT_EQ(LoadSettings().SaveTo, longFolder.substr(0, 1023));
 }
 
@@ -125,11 +94,14 @@ struct RefusalCase {
     std::vector<const char*> expected;  // percent, to, with, is afterwards
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class RefusedWriteTest : public SettingsFileTest, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusedWriteTest, KeysBeforeStayWrittenAndKeysAfterUntouched) {
-    Write("[compression]\r\npercent=10\r\n[filesave]\r\nto=old\\\r\n[fileopen]\r\nwith=old.exe\r\n"
-          "[filedelete]\r\nis=0\r\n");
+    file_.WriteText(
+        "[compression]\r\npercent=10\r\n[filesave]\r\nto=old\\\r\n[fileopen]\r\nwith=old.exe\r\n"
+        "[filedelete]\r\nis=0\r\n");
     TIniFile file("Tovaki.ini", RefusingWriter);
     writesAllowed = GetParam().writesAllowed;
     try {
@@ -139,8 +111,8 @@ TEST_P(RefusedWriteTest, KeysBeforeStayWrittenAndKeysAfterUntouched) {
         EXPECT_STREQ(error.ClassName(), "Exception");
         EXPECT_EQ(error.Message(), "Tovaki.ini に書き込めません");
     }
-    const std::vector<std::string> after{Value("compression", "percent"), Value("filesave", "to"),
-                                         Value("fileopen", "with"), Value("filedelete", "is")};
+    const std::vector<std::string> after{file_.Read(kPercent), file_.Read(kSaveTo), file_.Read(kOpenWith),
+                                         file_.Read(kDeleteOriginal)};
     EXPECT_EQ(after, std::vector<std::string>(GetParam().expected.begin(), GetParam().expected.end()));
 }
 
@@ -150,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"First", 0, {"10", "old\\", "old.exe", "0"}},
         {"Third", 2, {"90", "new\\", "old.exe", "0"}},
     }),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(SettingsFileTest, AFolderInTheFilesPlaceRefusesTheFirstWrite) {
-    ASSERT_TRUE(CreateDirectoryA(SettingsPath().c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(SettingsFile::Path().c_str(), nullptr));
     try {
         SaveSettings({90, "", "", false});
         FAIL() << "the refused write went unnoticed";
@@ -163,4 +135,4 @@ TEST_F(SettingsFileTest, AFolderInTheFilesPlaceRefusesTheFirstWrite) {
 }
 
 }  // namespace
-}  // namespace tovaki
+}  // namespace tovaki::test

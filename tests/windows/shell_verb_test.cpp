@@ -4,19 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "base/errors.h"
 #include "platform/win_handles.h"
+#include "support/case_name.h"
 #include "test_registry_util.h"
 
-namespace tovaki {
+namespace tovaki::test {
 namespace {
-
-using test::Dump;
-using test::SetRawValue;
-using test::ValueLine;
 
 using Lines = std::vector<std::string>;
 
@@ -63,9 +61,8 @@ protected:
                                       : Dump(HKEY_CLASSES_ROOT, {".bmp", "bmpfile", fileClass});
     }
 
-    test::ScopedKeys keys_{HKEY_CLASSES_ROOT,
-                           {".bmp", "bmpfile", kExistingClass, kExpandClass, kDoubleByteClass,
-                            kVolatileClass}};
+    ScopedKeys keys_{HKEY_CLASSES_ROOT,
+                     {".bmp", "bmpfile", kExistingClass, kExpandClass, kDoubleByteClass, kVolatileClass}};
 };
 
 // How .bmp looks before, and what .bmp and the class look like after.
@@ -76,7 +73,7 @@ struct RegisterCase {
     Lines expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const RegisterCase& c) { return out << c.name; }
+void PrintTo(const RegisterCase& c, std::ostream* os) { *os << c.name; }
 
 void BmpDefault(DWORD type, const std::string& data) {
     SetRawValue(HKEY_CLASSES_ROOT, ".bmp", "", type, data);
@@ -128,8 +125,7 @@ TEST_P(ShellVerbRegister, LeavesTheVerbUnderTheFileClass) {
     EXPECT_EQ(State(c.fileClass), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShellVerbRegister, ::testing::ValuesIn(kRegisterCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShellVerbRegister, ::testing::ValuesIn(kRegisterCases), CaseName());
 
 TEST_F(ShellVerbTest, WritesTheShiftJisBytesOfItsTexts) {
     RegisterShellVerbFor(kProgram);
@@ -197,9 +193,10 @@ public:
 
     HMODULE Module() const { return module_; }
 
-    // The path in the ANSI code page, without the "\\?\" prefix.
+    // The path without the "\\?\" prefix: exactly, and in the ANSI code page.
+    std::wstring WidePath() const { return Path().substr(4); }
     std::string AnsiPath() const {
-        const std::wstring wide = Path().substr(4);
+        const std::wstring wide = WidePath();
         std::string ansi(wide.size() * 2, '\0');
         ansi.resize(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
                                         ansi.data(), static_cast<int>(ansi.size()), nullptr,
@@ -219,16 +216,15 @@ struct DeepCase {
     std::vector<std::wstring> folders;
 };
 
-std::ostream& operator<<(std::ostream& out, const DeepCase& c) { return out << c.name; }
+void PrintTo(const DeepCase& c, std::ostream* os) { *os << c.name; }
 
 class ShellVerbProgramPath : public ::testing::TestWithParam<DeepCase> {};
 
 TEST_P(ShellVerbProgramPath, IsReadWhole) {
     DeepCopy copy(GetParam().folders);
     ASSERT_NE(copy.Module(), nullptr);
-    const std::string expected = copy.AnsiPath();
-    ASSERT_GT(expected.size(), std::size_t{MAX_PATH});
-    EXPECT_EQ(ProgramPath(copy.Module()), expected);
+    ASSERT_GT(copy.AnsiPath().size(), std::size_t{MAX_PATH});
+    EXPECT_EQ(ProgramPath(copy.Module()), copy.WidePath());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,25 +235,32 @@ INSTANTIATE_TEST_SUITE_P(
         // Fewer than MAX_PATH characters, but more than MAX_PATH bytes in
         // code page 932.
         DeepCase{"MoreThanMaxPathBytes", {std::wstring(80, L'写'), std::wstring(80, L'真')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A default value of .bmp that is no text stops the registration before
 // anything is written.
-class ShellVerbWrongType : public ShellVerbTest,
-                           public ::testing::WithParamInterface<std::pair<DWORD, std::string>> {};
+struct TypeCase {
+    const char* name;
+    DWORD type;
+    std::string data;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
+class ShellVerbWrongType : public ShellVerbTest, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(ShellVerbWrongType, RaisesAndWritesNothing) {
-    BmpDefault(GetParam().first, GetParam().second);
+    BmpDefault(GetParam().type, GetParam().data);
     const Lines before = State("bmpfile");
-    EXPECT_EQ(test::RegistryErrorOf([] { RegisterShellVerbFor(kProgram); }), "'' のﾃﾞｰﾀ型が不正です");
+    EXPECT_EQ(RegistryErrorOf([] { RegisterShellVerbFor(kProgram); }), "'' のﾃﾞｰﾀ型が不正です");
     EXPECT_EQ(State("bmpfile"), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, ShellVerbWrongType,
-    ::testing::Values(std::pair<DWORD, std::string>{REG_DWORD, {"\x2A\0\0\0", 4}},
-                      std::pair<DWORD, std::string>{REG_BINARY, {"BM\0\x01", 4}},
-                      std::pair<DWORD, std::string>{REG_MULTI_SZ, {"bmpfile\0\0", 9}}));
+INSTANTIATE_TEST_SUITE_P(Types, ShellVerbWrongType,
+                         ::testing::Values(TypeCase{"Number", REG_DWORD, {"\x2A\0\0\0", 4}},
+                                           TypeCase{"RawBytes", REG_BINARY, {"BM\0\x01", 4}},
+                                           TypeCase{"TextList", REG_MULTI_SZ, {"bmpfile\0\0", 9}}),
+                         CaseName());
 
 // Keys the registry itself refuses to create: the write after the refused
 // open reports it, and what was there stays.
@@ -268,7 +271,7 @@ struct RefusedCase {
     std::string readOnlyKey;  // none when empty
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusedCase& c) { return out << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class ShellVerbRefused : public ShellVerbTest,
                          public ::testing::WithParamInterface<RefusedCase> {};
@@ -284,33 +287,38 @@ const RefusedCase kRefusedCases[] = {
                      REG_OPTION_VOLATILE);
      },
      kVolatileClass, ""},
-    // A standard user may read .bmp but not open it with full access: the
-    // class then reads as missing, and the first write, to .bmp, fails.
-    {"NoWriteAccess",
-     [] {
-         BmpDefault(REG_SZ, kExistingClass + '\0');
-         SetRawValue(HKEY_CLASSES_ROOT, kExistingClass, "", REG_SZ, {"写真\0", 5});
-     },
-     kExistingClass, ".bmp"},
 };
 
 TEST_P(ShellVerbRefused, RaisesTheWriteError) {
     GetParam().arrange();
-    test::ReadOnlyKey readOnly(HKEY_CLASSES_ROOT, GetParam().readOnlyKey);
+    ReadOnlyKey readOnly(HKEY_CLASSES_ROOT, GetParam().readOnlyKey);
     const Lines before = State(GetParam().fileClass);
-    EXPECT_EQ(test::RegistryErrorOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
+    EXPECT_EQ(RegistryErrorOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
     EXPECT_EQ(State(GetParam().fileClass), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShellVerbRefused, ::testing::ValuesIn(kRefusedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShellVerbRefused, ::testing::ValuesIn(kRefusedCases), CaseName());
+
+// A standard user may read .bmp but not write it: its class is still read,
+// never taken as missing (which would give .bmp a class of ours), and the
+// verb goes under it.
+TEST_F(ShellVerbTest, BmpThatMayNotBeWrittenStillNamesItsClass) {
+    BmpDefault(REG_SZ, kExistingClass + '\0');
+    SetRawValue(HKEY_CLASSES_ROOT, kExistingClass, "", REG_SZ, {"写真\0", 5});
+    {
+        ReadOnlyKey readOnly(HKEY_CLASSES_ROOT, ".bmp");
+        RegisterShellVerbFor(kProgram);
+    }
+    EXPECT_EQ(State(kExistingClass),
+              Join({Sz(".bmp", kExistingClass), Sz(kExistingClass, "写真"), VerbKeys(kExistingClass)}));
+}
 
 // The class is settled before the verb key is written, and the verb key
 // before its command key; what was written before a refusal stays.
 TEST_F(ShellVerbTest, WritesBeforeARefusalStay) {
     SetRawValue(HKEY_CLASSES_ROOT, "bmpfile\\shell\\Tovaki", "", REG_SZ, {"old\0", 4},
                 REG_OPTION_VOLATILE);
-    EXPECT_EQ(test::RegistryErrorOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
+    EXPECT_EQ(RegistryErrorOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
     EXPECT_EQ(State("bmpfile"),
               (Lines{".bmp", ValueLine(".bmp", "", REG_SZ, {"bmpfile\0", 8}), "bmpfile",
                      ValueLine("bmpfile", "", REG_SZ, std::string("ビットマップファイル") + '\0'),
@@ -319,4 +327,4 @@ TEST_F(ShellVerbTest, WritesBeforeARefusalStay) {
 }
 
 }  // namespace
-}  // namespace tovaki
+}  // namespace tovaki::test
