@@ -15,6 +15,8 @@ BOOL CALLBACK CollectControl(HWND control, LPARAM boxPointer) {
         // The icon is a STATIC control too, without text.
         std::string text = TextOf(control);
         if (!text.empty()) box.text += (box.text.empty() ? "" : "\n") + text;
+        std::wstring wideText = WideTextOf(control);
+        if (!wideText.empty()) box.wideText += (box.wideText.empty() ? L"" : L"\n") + wideText;
     } else if (SameClass(windowClass, "Button")) {
         LONG style = GetWindowLongA(control, GWL_STYLE);
         box.buttons.push_back({control, TextOf(control), (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON});
@@ -67,6 +69,12 @@ std::string ClassOf(HWND window) {
 std::string TextOf(HWND window) {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
     text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring WideTextOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 

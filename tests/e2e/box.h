@@ -29,6 +29,9 @@ struct Box {
     HWND window = nullptr;
     std::string caption;
     std::string text;  // the STATIC controls' texts, joined by "\n"
+    // The same read with GetWindowTextW: exact where a name holds characters
+    // that code page 932 has not, which text shows as "?".
+    std::wstring wideText;
     std::vector<BoxButton> buttons;  // visible ones, in creation order
 
     std::vector<std::string> ButtonCaptions() const;
@@ -48,5 +51,6 @@ bool CloseBox(const Box& box, Timeout timeout = kWaitLimit);
 // Shared by the searches: a window's class and its text.
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
+std::wstring WideTextOf(HWND window);
 
 }  // namespace tovaki::test
