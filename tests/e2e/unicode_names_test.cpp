@@ -109,7 +109,9 @@ std::wstring Report(const std::wstring& folder, const std::wstring& jpegName) {
     return jpegName + L"を" + folder + L"に保存しました。";
 }
 
-std::wstring DeleteQuestion(const std::wstring& argument) { return argument + L"を削除します。よろしいですか？"; }
+std::wstring DeleteQuestion(const std::wstring& argument) {
+    return argument + L"を削除します。よろしいですか？";
+}
 
 class UnicodeNamesTest : public testing::Test {
 protected:
@@ -172,11 +174,9 @@ std::vector<NameCase> NameCases() {
         const wchar_t* text;
     };
     const Name names[] = {
-        {"Accent", L"café"},
-        {"Hangul", L"한글"},
+        {"Accent", L"café"},     {"Hangul", L"한글"},
         {"WaveDash", L"あ〜い"},  // U+301C; code page 932 has only the full-width tilde
-        {"Heart", L"ツール♡"},
-        {"Emoji", L"写真😀"},
+        {"Heart", L"ツール♡"},   {"Emoji", L"写真😀"},
     };
     std::vector<NameCase> cases;
     for (const Name& n : names) {
@@ -231,8 +231,8 @@ TEST_F(UnicodeNamesTest, DeletedBitmapGoesToTheRecycleBinUnderItsName) {
     if (!trash) GTEST_SKIP() << "XDG_DATA_HOME is not set: the trash would be the user's own";
     settings_.Write(kDeleteOriginal, "1");
     // Unique, so that no earlier run's file in the trash takes the name.
-    const std::wstring name = L"♡ 捨てる😀 " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(GetTickCount64());
+    const std::wstring name =
+        L"♡ 捨てる😀 " + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
     const std::wstring bitmap = MakeBitmap(root_, name + L".bmp");
     const std::wstring inTrash = *trash + L"\\" + name + L".bmp";
 

@@ -100,8 +100,9 @@ TEST_P(RefusedNameTest, OkShowsTheNoticeAndKeepsFileRegistryAndDialog) {
     ASSERT_TRUE(SetWindowTextW(edit.Handle(), c.typed));
 
     const std::vector<std::string> shown = PressOk();
-    EXPECT_EQ(shown, std::vector<std::string>{c.program ? "変換後に開くソフトウェアの名前に使えない文字が含まれています"
-                                                        : "作成したJPEGファイルの保存先に使えない文字が含まれています"});
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         c.program ? "変換後に開くソフトウェアの名前に使えない文字が含まれています"
+                                   : "作成したJPEGファイルの保存先に使えない文字が含まれています"});
     EXPECT_TRUE(form.Visible());
     EXPECT_TRUE(edit.Focused());
     EXPECT_EQ(WideTextOf(edit), c.typed);
