@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -70,6 +71,8 @@ HWND Program::FindTopLevel(bool (*matches)(HWND, const std::string&), const std:
 
 bool Program::HasEnded() const { return WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0; }
 
+HWND Program::VisibleBox() const { return FindTopLevel(IsDialog, {}); }
+
 std::optional<Box> Program::NextBox(Timeout timeout) {
     HWND window = PollForWindow([&] { return FindTopLevel(IsDialog, {}); }, [&] { return HasEnded(); }, timeout);
     if (!window) return std::nullopt;
@@ -94,6 +97,31 @@ void Program::Kill() {
     if (!process_ || HasEnded()) return;
     TerminateProcess(process_.Get(), 255);
     WaitForSingleObject(process_.Get(), kKillWait);
+}
+
+Programs StartEach(const std::string& exePath, const std::vector<std::string>& arguments) {
+    Programs programs;
+    programs.reserve(arguments.size());
+    for (const std::string& argument : arguments) programs.push_back(std::make_unique<Program>(exePath, argument));
+    return programs;
+}
+
+std::optional<BoxOfProgram> NextBoxOfAny(const Programs& programs, Timeout timeout) {
+    std::size_t owner = 0;
+    HWND window = PollForWindow(
+        [&]() -> HWND {
+            for (std::size_t i = 0; i < programs.size(); ++i) {
+                if (HWND box = programs[i]->VisibleBox()) {
+                    owner = i;
+                    return box;
+                }
+            }
+            return nullptr;
+        },
+        [&] { return std::all_of(programs.begin(), programs.end(), [](const auto& p) { return p->HasEnded(); }); },
+        timeout);
+    if (!window) return std::nullopt;
+    return BoxOfProgram{owner, ReadBox(window)};
 }
 
 }  // namespace tovaki::test

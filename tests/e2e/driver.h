@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "box.h"
 #include "platform/win_handles.h"
@@ -39,13 +42,32 @@ public:
 
     void Kill();
 
+    // The visible top-level dialog box of the program now, or nullptr.
+    HWND VisibleBox() const;
+    bool HasEnded() const;
+
 private:
     HWND FindTopLevel(bool (*matches)(HWND, const std::string&), const std::string& wanted) const;
-    bool HasEnded() const;
 
     std::string commandLine_;
     KernelHandle process_;
     DWORD processId_ = 0;
 };
+
+using Programs = std::vector<std::unique_ptr<Program>>;
+
+// Starts exePath once for each of the arguments, one process right after the
+// other, as the shell starts one process per file of a selection.
+Programs StartEach(const std::string& exePath, const std::vector<std::string>& arguments);
+
+struct BoxOfProgram {
+    std::size_t program;  // its index among the programs
+    Box box;
+};
+
+// The next visible top-level dialog box of whichever of the programs shows
+// one. Empty when all of them end without one or none comes within the
+// timeout.
+std::optional<BoxOfProgram> NextBoxOfAny(const Programs& programs, Timeout timeout = kWaitLimit);
 
 }  // namespace tovaki::test
