@@ -14,7 +14,7 @@ int (*volatile keepImports)(const wchar_t*) = tovaki::Startup;
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     tovaki::Application().Initialize();
     tovaki::Application().SetTitle("Tovaki");
-    tovaki::MessageDlg(L"x.jpg\u3092C:\\\u306b\u4fdd\u5b58\u3057\u307e\u3057\u305f\u3002", tovaki::MsgDlgType::Information,
-                       tovaki::MsgDlgButtons::Ok);
+    tovaki::MessageDlg(L"x.jpg\u3092C:\\\u306b\u4fdd\u5b58\u3057\u307e\u3057\u305f\u3002",
+                       tovaki::MsgDlgType::Information, tovaki::MsgDlgButtons::Ok);
     return 0;
 }

@@ -66,7 +66,8 @@ int wmain(int argc, wchar_t** argv) {
     auto notePeak = [&] {
         PROCESS_MEMORY_COUNTERS memory{};
         memory.cb = sizeof memory;
-        if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory) && memory.PeakWorkingSetSize > peak)
+        if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory) &&
+            memory.PeakWorkingSetSize > peak)
             peak = memory.PeakWorkingSetSize;
     };
     for (;;) {
@@ -95,9 +96,9 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 
-    const double milliseconds = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
-                                static_cast<double>(frequency.QuadPart);
-    std::printf("%.1f %.1f %lu %s\n", milliseconds, static_cast<double>(peak) / 1048576.0,
-                exitCode, exited ? "exit" : "box");
+    const double milliseconds =
+        1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    std::printf("%.1f %.1f %lu %s\n", milliseconds, static_cast<double>(peak) / 1048576.0, exitCode,
+                exited ? "exit" : "box");
     return 0;
 }

@@ -25,7 +25,9 @@ double Noise(double x, double y, std::uint32_t seed) {
     double fx = x - xi, fy = y - yi;
     fx = fx * fx * (3 - 2 * fx);
     fy = fy * fy * (3 - 2 * fy);
-    auto at = [&](std::uint32_t dx, std::uint32_t dy) { return (Hash(xi + dx, yi + dy, seed) & 0xFFFF) / 65535.0; };
+    auto at = [&](std::uint32_t dx, std::uint32_t dy) {
+        return (Hash(xi + dx, yi + dy, seed) & 0xFFFF) / 65535.0;
+    };
     double top = at(0, 0) + (at(1, 0) - at(0, 0)) * fx;
     double bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * fx;
     return top + (bottom - top) * fy;
@@ -33,7 +35,8 @@ double Noise(double x, double y, std::uint32_t seed) {
 
 double Field(int x, int y, std::uint32_t seed) {
     double value = 0, weight = 0.5, scale = 1.0 / 160;
-    for (int octave = 0; octave < 5; ++octave, weight /= 2, scale *= 2) value += weight * Noise(x * scale, y * scale, seed + octave);
+    for (int octave = 0; octave < 5; ++octave, weight /= 2, scale *= 2)
+        value += weight * Noise(x * scale, y * scale, seed + octave);
     return value;
 }
 

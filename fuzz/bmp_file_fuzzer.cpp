@@ -81,7 +81,8 @@ std::vector<std::uint8_t> ReadWhole(const std::string& path) {
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) abort();
     std::uint8_t buffer[65536];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     fclose(f);
     return bytes;
 }
@@ -147,7 +148,9 @@ std::vector<std::uint8_t> DecodeYcc(const std::vector<std::uint8_t>& jpeg, int& 
     jpeg_decompress_struct info;
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = [](j_common_ptr common) { longjmp(reinterpret_cast<JpegError*>(common->err)->exit, 1); };
+    error.manager.error_exit = [](j_common_ptr common) {
+        longjmp(reinterpret_cast<JpegError*>(common->err)->exit, 1);
+    };
     if (setjmp(error.exit)) abort();
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, jpeg.data(), jpeg.size());
@@ -202,8 +205,8 @@ void ComparePixels(const std::uint8_t* data, std::size_t size, const std::string
     const double mean[3] = {sum[0] / pixels, sum[1] / blocks, sum[2] / blocks};
     for (int c = 0; c < 3; ++c) {
         if (mean[c] > kMaxMeanDifference) {
-            fprintf(stderr, "channel %d (Y, Cb, Cr) differs by %.3f on average over %dx%d\n", c, mean[c], width,
-                    height);
+            fprintf(stderr, "channel %d (Y, Cb, Cr) differs by %.3f on average over %dx%d\n", c, mean[c],
+                    width, height);
             abort();
         }
     }
@@ -222,13 +225,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tovaki::File jpeg = tovaki::File::CreateAnew(jpegPath);
         FileSink sink(jpeg);
         tovaki::EncodeBmp(source, kQuality, sink, [](int width, int height) {
-            if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels) throw TooLarge{};
+            if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels)
+                throw TooLarge{};
         });
         jpeg.Close();
         converted = true;
     } catch (const tovaki::Exception&) {
-    } catch (const TooLarge&) {
-    }
+    } catch (const TooLarge&) {}
     if (converted && BothMustAgree(data, size)) ComparePixels(data, size, jpegPath);
     return 0;
 }

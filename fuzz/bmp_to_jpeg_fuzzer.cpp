@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
+#include "base/errors.h"
 #include "imaging/bmp_reader.h"
 #include "imaging/jpeg_image.h"
-#include "base/errors.h"
 
 namespace {
 
@@ -21,15 +21,13 @@ constexpr std::uint64_t kMaxEncodedPixels = 1 << 20;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         tovaki::TBitmap bitmap = tovaki::ReadBmp(std::span(data, size), {}, kMaxPixelBytes);
-        if (static_cast<std::uint64_t>(bitmap.Width()) * bitmap.Height() > kMaxEncodedPixels)
-            return 0;
+        if (static_cast<std::uint64_t>(bitmap.Width()) * bitmap.Height() > kMaxEncodedPixels) return 0;
         tovaki::TJPEGImage jpeg;
         jpeg.Assign(bitmap);
         // The low byte of the unused file-size field picks the quality, so every
         // quality gets its turn without changing what the reader sees.
         jpeg.SetCompressionQuality(size > 2 ? data[2] : 50);
         jpeg.Compress();
-    } catch (const tovaki::Exception&) {
-    }
+    } catch (const tovaki::Exception&) {}
     return 0;
 }

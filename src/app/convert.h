@@ -10,11 +10,11 @@ namespace tovaki {
 
 // One bitmap of a job: what was asked, and what came of it.
 struct Conversion {
-    std::wstring source;         // the path as the command line gave it, in UTF-16
-    std::wstring output;         // the JPEG, once its path is known
-    bool converted = false;      // the JPEG is written
+    std::wstring source;          // the path as the command line gave it, in UTF-16
+    std::wstring output;          // the JPEG, once its path is known
+    bool converted = false;       // the JPEG is written
     bool wrongExtension = false;  // not a .bmp: nothing was read or written
-    std::exception_ptr error;    // what stopped the conversion
+    std::exception_ptr error;     // what stopped the conversion
 };
 
 // Expands the source's long path, checks its extension, reads the bitmap

@@ -29,7 +29,8 @@ std::wstring Text(const char* ansi) { return FromCodePage932(ansi); }
 std::wstring Count(std::size_t count) { return std::to_wstring(count); }
 
 const char kWrongExtension[] = "拡張子 .bmp 以外のファイルは開けません。";
-const char kCannotDelete[] = "は削除できません。ファイルが存在しないか、Windowsが使用している可能性があります。";
+const char kCannotDelete[] =
+    "は削除できません。ファイルが存在しないか、Windowsが使用している可能性があります。";
 
 // --- converting -----------------------------------------------------------
 
@@ -116,9 +117,9 @@ void Open(const std::wstring& outputPath, const std::string& openWith) {
 // purpose, which needs no error box. A write-protected bitmap is kept, as
 // deleting it always refused to.
 void OfferToDelete(const std::vector<std::wstring>& sources) {
-    const std::wstring question = sources.size() == 1 ? sources[0] + Text("を削除します。よろしいですか？")
-                                                      : Count(sources.size()) +
-                                                            Text("個のBMPファイルを削除します。よろしいですか？");
+    const std::wstring question =
+        sources.size() == 1 ? sources[0] + Text("を削除します。よろしいですか？")
+                            : Count(sources.size()) + Text("個のBMPファイルを削除します。よろしいですか？");
     if (MessageDlg(question, MsgDlgType::Confirmation, MsgDlgButtons::YesNo) != IDYES) return;
     // A file already gone, or write-protected, cannot be deleted.
     std::vector<std::wstring> deletable;

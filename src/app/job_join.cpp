@@ -62,7 +62,8 @@ bool Started(BOOL result) { return result || GetLastError() == ERROR_IO_PENDING;
 }  // namespace
 
 JobJoin::JobJoin(const std::wstring& path)
-    : closed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    : closed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     const std::wstring id = UserAndSession();
     pipeName_ = L"\\\\.\\pipe\\Tovaki.Job." + id;
     mutex_ = KernelHandle(CreateMutexW(nullptr, FALSE, (L"Local\\Tovaki.Job." + id).c_str()));
@@ -90,8 +91,8 @@ JobJoin::JobJoin(const std::wstring& path)
 JobJoin::~JobJoin() { StopTaking(); }
 
 bool JobJoin::TryHandOver(const std::wstring& path) {
-    HANDLE handle = CreateFileW(pipeName_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+    HANDLE handle =
+        CreateFileW(pipeName_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         // Every instance busy with another process: wait a moment for one.
         if (GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeW(pipeName_.c_str(), 100);
@@ -115,7 +116,8 @@ void JobJoin::Listen() {
         // The first instance must be ours: a pipe of that name held by
         // another process would take files that never reach us.
         HANDLE handle = CreateNamedPipeW(
-            pipeName_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+            pipeName_.c_str(),
+            PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
             PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
             PIPE_UNLIMITED_INSTANCES, 1, kMaxMessageBytes, 0, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return;

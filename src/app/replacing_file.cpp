@@ -38,7 +38,8 @@ void ReplacingFile::Commit() {
     const DWORD attributes = GetFileAttributesW(destination_.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         // A write-protected file or a folder of that name stays as it is.
-        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) File::ThrowCannotCreate(destination_);
+        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
+            File::ThrowCannotCreate(destination_);
         // Recycled only now that the new file is complete. Should recycling
         // fail, the rename below still replaces the old file in one step.
         if (HasRecycleBin(destination_)) MoveToRecycleBin(destination_, WhenPermanent::Delete);

@@ -23,7 +23,8 @@ public:
     // Converts one unit of input at a time on failure, so that a unit that
     // has no equivalent can be replaced and the rest still converts.
     template <typename Out>
-    bool Run(const char* in, std::size_t inBytes, std::size_t inUnit, Out replacement, std::basic_string<Out>& out) {
+    bool Run(const char* in, std::size_t inBytes, std::size_t inUnit, Out replacement,
+             std::basic_string<Out>& out) {
         bool exact = true;
         auto* input = const_cast<char*>(in);
         while (inBytes > 0) {

@@ -25,8 +25,8 @@ std::string Convert(std::wstring_view text, bool& lossy) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
     BOOL usedDefault = FALSE;
-    const int length =
-        WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, "?", &usedDefault);
+    const int length = WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0,
+                                           "?", &usedDefault);
     std::string ansi(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, text.data(), size, ansi.data(), length, "?",
                         &usedDefault);

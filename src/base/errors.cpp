@@ -3,8 +3,8 @@
 #include "base/code_page.h"
 
 #include <cstdio>
-#include <type_traits>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #ifdef _WIN32

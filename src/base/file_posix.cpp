@@ -55,7 +55,8 @@ std::uint64_t File::Size() const {
 }
 
 void File::Seek(std::uint64_t offset) {
-    if (::lseek(handle_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) throw EReadError(messages::kReadError);
+    if (::lseek(handle_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0)
+        throw EReadError(messages::kReadError);
 }
 
 std::size_t File::Read(void* buffer, std::size_t count) {

@@ -232,7 +232,6 @@ TBitmap ReadBmpPixels(ByteSource& source, const BmpHeaders& headers) {
     return TBitmap(layout, std::move(pixels));
 }
 
-
 BmpHeaders ReadBmpHeaders(ByteSource& source, const SizeCheck& check, std::uint64_t maxPixelBytes) {
     // An empty file is no bitmap: converting it would replace a good JPEG
     // with an empty one.

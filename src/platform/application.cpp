@@ -80,7 +80,8 @@ void TApplication::ShowException(const std::exception& error) noexcept {
     try {
         std::wstring text = WithStopIfAfterDot(Describe(error).message);
         HWND owner = GetActiveWindow();
-        MessageBoxW(owner ? owner : handle_, text.c_str(), FromCodePage932(title_).c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(owner ? owner : handle_, text.c_str(), FromCodePage932(title_).c_str(),
+                    MB_OK | MB_ICONERROR);
     } catch (...) {
         MessageBoxA(nullptr, "", title_.c_str(), MB_OK | MB_ICONERROR);
     }

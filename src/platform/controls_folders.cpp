@@ -101,7 +101,8 @@ std::vector<std::string> SubfolderNames(const std::string& path) {
 
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    FindHandle find(NullIfInvalid(FindFirstFileW((FromCodePage932(AddBackslash(path)) + L"*").c_str(), &found)));
+    FindHandle find(
+        NullIfInvalid(FindFirstFileW((FromCodePage932(AddBackslash(path)) + L"*").c_str(), &found)));
     if (!find) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return names;

@@ -170,10 +170,10 @@ HWND TForm::CreateControl(const char* windowClass, const char* text, DWORD style
                           int left, int top, int width, int height) {
     // Unicode controls: an edit box then holds whatever name the user types
     // or pastes, and the program can tell whether code page 932 holds it.
-    HWND control = CreateWindowExW(exStyle, FromCodePage932(windowClass).c_str(), FromCodePage932(text).c_str(),
-                                   style | WS_CHILD | WS_VISIBLE, Scale(left), Scale(top), Scale(width),
-                                   Scale(height), handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   Instance(), nullptr);
+    HWND control =
+        CreateWindowExW(exStyle, FromCodePage932(windowClass).c_str(), FromCodePage932(text).c_str(),
+                        style | WS_CHILD | WS_VISIBLE, Scale(left), Scale(top), Scale(width), Scale(height),
+                        handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
     if (!control) throw EWin32Error(GetLastError());
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     return control;

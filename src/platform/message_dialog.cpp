@@ -96,10 +96,10 @@ void Layout(HWND dialog, Request& request) {
     }
     // SS_NOPREFIX: paths may hold "&", which must show as it is. A Unicode
     // control, so that a name shows with every character it has.
-    HWND text = CreateWindowExW(0, L"STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE,
-                                px(kMargin) + iconSpace, px(kMargin) + (textHeight - textRect.bottom) / 2,
-                                textRect.right, textRect.bottom, dialog, reinterpret_cast<HMENU>(INT_PTR{-1}),
-                                GetModuleHandleW(nullptr), nullptr);
+    HWND text = CreateWindowExW(
+        0, L"STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE,
+        px(kMargin) + iconSpace, px(kMargin) + (textHeight - textRect.bottom) / 2, textRect.right,
+        textRect.bottom, dialog, reinterpret_cast<HMENU>(INT_PTR{-1}), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     int x = (clientWidth - buttonsWidth) / 2;
     const int y = clientHeight - px(kMargin) - px(kButtonHeight);

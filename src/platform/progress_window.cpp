@@ -54,8 +54,8 @@ ProgressWindow::ProgressWindow() {
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kClass, FromCodePage932(Application().Title()).c_str(), style,
-                              (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+    window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kClass, FromCodePage932(Application().Title()).c_str(),
+                              style, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr, nullptr,
                               GetModuleHandleW(nullptr), this);
     if (!window_) return;
@@ -66,12 +66,13 @@ ProgressWindow::ProgressWindow() {
     bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, px(kMargin),
                            2 * px(kMargin) + px(kTextHeight), clientWidth - 2 * px(kMargin), px(kBarHeight),
                            window_, nullptr, instance, nullptr);
-    button_ = CreateWindowExW(0, L"BUTTON", FromCodePage932("キャンセル").c_str(),
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                              (clientWidth - px(kButtonWidth)) / 2, clientHeight - px(kMargin) - px(kButtonHeight),
-                              px(kButtonWidth), px(kButtonHeight), window_,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), instance, nullptr);
-    for (HWND control : {text_, button_}) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    button_ = CreateWindowExW(
+        0, L"BUTTON", FromCodePage932("キャンセル").c_str(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, (clientWidth - px(kButtonWidth)) / 2,
+        clientHeight - px(kMargin) - px(kButtonHeight), px(kButtonWidth), px(kButtonHeight), window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), instance, nullptr);
+    for (HWND control : {text_, button_})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
 }

@@ -29,26 +29,25 @@ TEST_P(PathPartsTest, SplitsIntoParts) {
     EXPECT_EQ(ExtractFileExt(c.path), c.ext);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PathPartsTest,
-    testing::ValuesIn(std::vector<PathCase>{
-        {"FileInFolder", "D:\\写真\\picture.jpg", "picture.jpg", "D:\\写真", ".jpg"},
-        {"FileAtDriveRoot", "D:\\picture.jpg", "picture.jpg", "D:\\", ".jpg"},
-        {"FolderAtDriveRoot", "C:\\a", "a", "C:\\", ""},
-        {"DriveRoot", "C:\\", "", "C:\\", ""},
-        {"DriveRelative", "C:x.bmp", "x.bmp", "C:", ".bmp"},
-        {"NameOnly", "x.bmp", "x.bmp", "", ".bmp"},
-        {"DotInFolderName", "C:\\a.bmp\\x", "x", "C:\\a.bmp", ""},
-        {"TwoDotsInName", "C:\\a.b\\x.y.bmp", "x.y.bmp", "C:\\a.b", ".bmp"},
-        // 表 and ソ end in the byte 0x5C, which is no separator there.
-        {"FileInDoubleByteFolder", "C:\\一覧表\\x.bmp", "x.bmp", "C:\\一覧表", ".bmp"},
-        {"DoubleByteFolderAtDriveRoot", "C:\\一覧表", "一覧表", "C:\\", ""},
-        {"DoubleByteNamesEndingIn5C", "C:\\表\\ソ", "ソ", "C:\\表", ""},
-        {"DoubledBackslash", "C:\\a\\\\x", "x", "C:\\a\\\\", ""},
-        {"FileInFolderEndingIn5C", "C:\\表\\x", "x", "C:\\表", ""},
-        {"ServerName", "\\\\server\\x", "x", "\\\\server", ""},
-    }),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, PathPartsTest,
+                         testing::ValuesIn(std::vector<PathCase>{
+                             {"FileInFolder", "D:\\写真\\picture.jpg", "picture.jpg", "D:\\写真", ".jpg"},
+                             {"FileAtDriveRoot", "D:\\picture.jpg", "picture.jpg", "D:\\", ".jpg"},
+                             {"FolderAtDriveRoot", "C:\\a", "a", "C:\\", ""},
+                             {"DriveRoot", "C:\\", "", "C:\\", ""},
+                             {"DriveRelative", "C:x.bmp", "x.bmp", "C:", ".bmp"},
+                             {"NameOnly", "x.bmp", "x.bmp", "", ".bmp"},
+                             {"DotInFolderName", "C:\\a.bmp\\x", "x", "C:\\a.bmp", ""},
+                             {"TwoDotsInName", "C:\\a.b\\x.y.bmp", "x.y.bmp", "C:\\a.b", ".bmp"},
+                             // 表 and ソ end in the byte 0x5C, which is no separator there.
+                             {"FileInDoubleByteFolder", "C:\\一覧表\\x.bmp", "x.bmp", "C:\\一覧表", ".bmp"},
+                             {"DoubleByteFolderAtDriveRoot", "C:\\一覧表", "一覧表", "C:\\", ""},
+                             {"DoubleByteNamesEndingIn5C", "C:\\表\\ソ", "ソ", "C:\\表", ""},
+                             {"DoubledBackslash", "C:\\a\\\\x", "x", "C:\\a\\\\", ""},
+                             {"FileInFolderEndingIn5C", "C:\\表\\x", "x", "C:\\表", ""},
+                             {"ServerName", "\\\\server\\x", "x", "\\\\server", ""},
+                         }),
+                         CaseName());
 
 TEST(PathTest, AddBackslashKnowsDoubleByteCharacters) {
     EXPECT_EQ(AddBackslash("C:\\"), "C:\\");

@@ -43,8 +43,9 @@ ExpectedBox DeleteQuestion(const std::string& argument) {
 }
 
 ExpectedBox DeleteRefused(const std::string& argument) {
-    return {"ｴﾗｰ", argument + "は削除できません。ファイルが存在しないか、Windowsが使用している可能性があります。", kOk,
-            "OK"};
+    return {"ｴﾗｰ",
+            argument + "は削除できません。ファイルが存在しないか、Windowsが使用している可能性があります。",
+            kOk, "OK"};
 }
 
 const ExpectedBox kWrongExtension = {"ｴﾗｰ", "拡張子 .bmp 以外のファイルは開けません。", kOk, "OK"};
@@ -52,7 +53,8 @@ const ExpectedBox kWrongExtension = {"ｴﾗｰ", "拡張子 .bmp 以外のフ�
 bool IsJpeg(const std::string& path) {
     if (!FileExists(path)) return false;
     std::string bytes = ReadFileText(path);
-    return bytes.size() > 4 && bytes.compare(0, 2, "\xFF\xD8") == 0 && bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
+    return bytes.size() > 4 && bytes.compare(0, 2, "\xFF\xD8") == 0 &&
+           bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
 }
 
 // Files made outside the test's own folder, removed however the test ends.
@@ -100,7 +102,8 @@ protected:
     std::vector<std::string> OpenedFiles(std::size_t expected) {
         std::vector<std::string> files;
         for (const RecorderCall& call : log_.WaitForCalls(expected, expected == 0 ? 1000 : kWaitLimit)) {
-            files.push_back(call.args.size() == 2 ? call.args[1] : "unexpected command line " + call.commandLine);
+            files.push_back(call.args.size() == 2 ? call.args[1]
+                                                  : "unexpected command line " + call.commandLine);
         }
         return files;
     }

@@ -77,7 +77,9 @@ protected:
         return bitmaps;
     }
 
-    static std::string JpegOf(const std::string& bitmap) { return bitmap.substr(0, bitmap.size() - 4) + ".jpg"; }
+    static std::string JpegOf(const std::string& bitmap) {
+        return bitmap.substr(0, bitmap.size() - 4) + ".jpg";
+    }
 
     // One process per bitmap, as the verb passes each: quoted.
     static Programs StartOnePerFile(const std::vector<std::string>& bitmaps) {
@@ -107,7 +109,8 @@ protected:
     static void ExpectOthersEnded(const Programs& programs, std::size_t owner) {
         for (std::size_t i = 0; i < programs.size(); ++i) {
             if (i == owner) continue;
-            EXPECT_EQ(programs[i]->WaitForExit(), 0u) << "process " << i << ": " << programs[i]->CommandLine();
+            EXPECT_EQ(programs[i]->WaitForExit(), 0u)
+                << "process " << i << ": " << programs[i]->CommandLine();
         }
     }
 
@@ -124,7 +127,8 @@ protected:
         log_.WaitForCalls(expected);
         std::vector<std::string> files;
         for (const RecorderCall& call : log_.WaitForCalls(expected + 1, 1000))
-            files.push_back(call.args.size() == 2 ? call.args[1] : "unexpected command line " + call.commandLine);
+            files.push_back(call.args.size() == 2 ? call.args[1]
+                                                  : "unexpected command line " + call.commandLine);
         return files;
     }
 
@@ -151,7 +155,8 @@ TEST_P(SelectionTest, OneQuestionOneReportOneViewerAndEveryJpeg) {
     const Programs tovaki = StartOnePerFile(bitmaps);
     std::size_t owner = tovaki.size();
     if (c.deleteOriginal) {
-        owner = ExpectBoxAndPress(tovaki, c.count == 1 ? DeleteQuestion(bitmaps[0]) : DeleteQuestion(c.count), kYes);
+        owner = ExpectBoxAndPress(tovaki, c.count == 1 ? DeleteQuestion(bitmaps[0]) : DeleteQuestion(c.count),
+                                  kYes);
         ASSERT_LT(owner, tovaki.size());
     }
     std::optional<BoxOfProgram> report = NextBoxOfAny(tovaki);
@@ -160,7 +165,8 @@ TEST_P(SelectionTest, OneQuestionOneReportOneViewerAndEveryJpeg) {
         EXPECT_EQ(report->program, owner) << "the question and the report of one process";
     }
     owner = report->program;
-    const ExpectedBox expected = c.count == 1 ? Report(folder_.Path(), "p01.jpg") : Report(c.count, folder_.Path());
+    const ExpectedBox expected =
+        c.count == 1 ? Report(folder_.Path(), "p01.jpg") : Report(c.count, folder_.Path());
     EXPECT_EQ(report->box.caption, expected.caption);
     EXPECT_EQ(report->box.text, expected.text);
     EXPECT_EQ(report->box.ButtonCaptions(), kOk);
@@ -206,8 +212,8 @@ TEST_F(JobTest, BrokenFileAmongFiveIsReportedAndKept) {
     EXPECT_EQ(report->program, owner);
     EXPECT_EQ(report->box.caption, "ｴﾗｰ");
     EXPECT_EQ(report->box.text, "4個のJPEGファイルを" + folder_.Path() +
-                                    "に保存しました。\n\n次のファイルは変換できませんでした。\n" + broken + "\n    " +
-                                    kInvalidBitmap);
+                                    "に保存しました。\n\n次のファイルは変換できませんでした。\n" + broken +
+                                    "\n    " + kInvalidBitmap);
     EXPECT_EQ(report->box.ButtonCaptions(), kOk);
     ASSERT_TRUE(Press(report->box, "OK"));
     ExpectEnd(tovaki, owner, 1);

@@ -34,7 +34,8 @@ const std::vector<std::string> kOk = {"OK"};
 const std::string kErrorReport = "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ";
 
 // A JPEG of a user's that must survive: any bytes, compared whole.
-const std::vector<std::uint8_t> kOldJpeg = {0xFF, 0xD8, 'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', 0xFF, 0xD9};
+const std::vector<std::uint8_t> kOldJpeg = {0xFF, 0xD8, 'o', 'l', 'd', ' ',  'p', 'i',
+                                            'c',  't',  'u', 'r', 'e', 0xFF, 0xD9};
 
 // Names no other run has used, so that a file found in the Recycle Bin or on
 // the small disk is this test's own.
@@ -119,9 +120,9 @@ protected:
 
 // What lies at x.jpg before a conversion that fails.
 enum class OldJpeg {
-    File,           // a good JPEG of the user's
-    ReadOnlyFile,   // the same, write-protected
-    Folder,         // a folder of that name
+    File,          // a good JPEG of the user's
+    ReadOnlyFile,  // the same, write-protected
+    Folder,        // a folder of that name
 };
 
 struct FailureCase {
@@ -253,7 +254,8 @@ protected:
         if (length == 0 || length >= MAX_PATH) GTEST_SKIP() << "XDG_DATA_HOME is not set";
         // Wine's drive Z: is the Unix root.
         std::string path = "Z:";
-        for (DWORD i = 0; i < length; ++i) path += unixPath[i] == L'/' ? '\\' : static_cast<char>(unixPath[i]);
+        for (DWORD i = 0; i < length; ++i)
+            path += unixPath[i] == L'/' ? '\\' : static_cast<char>(unixPath[i]);
         trash_ = path + "\\Trash";
     }
 
@@ -272,7 +274,8 @@ protected:
         return names;
     }
 
-    void ExpectTrashed(const std::string& stem, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    void ExpectTrashed(const std::string& stem, const std::string& name,
+                       const std::vector<std::uint8_t>& bytes) {
         ASSERT_EQ(Trashed(stem), std::vector<std::string>{name});
         EXPECT_EQ(ReadFileBytes(trash_ + "\\files\\" + name), bytes);
         EXPECT_TRUE(FileExists(trash_ + "\\info\\" + name + ".trashinfo"));

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
 
     // One write at the end of the file, so that a reader sees whole records.
     tovaki::FileHandle log(tovaki::NullIfInvalid(CreateFileW(LogPath().c_str(), FILE_APPEND_DATA,
-                                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+                                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
     DWORD written = 0;
     if (!log || !WriteFile(log.Get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr)) {
         return 1;

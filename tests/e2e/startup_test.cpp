@@ -63,19 +63,19 @@ TEST_P(StartupRunTest, ChoosesTheRunAndEndsWithZero) {
     EXPECT_EQ(program.WaitForExit(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StartupRunTest,
-    testing::ValuesIn(std::vector<CommandCase>{
-        {"NoArgument", "", Run::Settings},
-        {"EmptyQuotes", "\"\"", Run::Settings},
-        {"Folder", "\"{dir}\\sub\"", Run::Settings},
-        {"MissingFile", "\"{dir}\\missing.bmp\"", Run::Settings},
-        {"Wildcard", "\"{dir}\\*.txt\"", Run::Settings},
-        {"ExistingFile", "\"{dir}\\a.txt\"", Run::WrongExtension},
-        {"SecondArgumentIgnored", "\"{dir}\\a.txt\" \"{dir}\\missing.bmp\"", Run::WrongExtension},
-        {"EmptyQuotesBeforeTheFile", "\"\" \"{dir}\\a.txt\"", Run::WrongExtension},
-    }),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, StartupRunTest,
+                         testing::ValuesIn(std::vector<CommandCase>{
+                             {"NoArgument", "", Run::Settings},
+                             {"EmptyQuotes", "\"\"", Run::Settings},
+                             {"Folder", "\"{dir}\\sub\"", Run::Settings},
+                             {"MissingFile", "\"{dir}\\missing.bmp\"", Run::Settings},
+                             {"Wildcard", "\"{dir}\\*.txt\"", Run::Settings},
+                             {"ExistingFile", "\"{dir}\\a.txt\"", Run::WrongExtension},
+                             {"SecondArgumentIgnored", "\"{dir}\\a.txt\" \"{dir}\\missing.bmp\"",
+                              Run::WrongExtension},
+                             {"EmptyQuotesBeforeTheFile", "\"\" \"{dir}\\a.txt\"", Run::WrongExtension},
+                         }),
+                         CaseName());
 
 // A bitmap that is none ends the run in start-up's error report: where the
 // error arose, then its message, and exit code 1.

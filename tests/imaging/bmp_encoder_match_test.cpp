@@ -27,7 +27,9 @@ constexpr int kQuality = 83;
 
 class VectorSink final : public JpegSink {
 public:
-    void Write(const std::uint8_t* bytes, std::size_t count) override { out.insert(out.end(), bytes, bytes + count); }
+    void Write(const std::uint8_t* bytes, std::size_t count) override {
+        out.insert(out.end(), bytes, bytes + count);
+    }
     std::vector<std::uint8_t> out;
 };
 
@@ -45,7 +47,9 @@ void PrintTo(const Outcome& o, std::ostream* os) {
         *os << o.error;
 }
 
-std::string Describe(const Exception& error) { return std::string(error.ClassName()) + ": " + error.Message(); }
+std::string Describe(const Exception& error) {
+    return std::string(error.ClassName()) + ": " + error.Message();
+}
 
 Outcome Whole(const std::vector<std::uint8_t>& file, int quality = kQuality) {
     Outcome outcome;
@@ -168,7 +172,8 @@ std::vector<FormatCase> FormatCases() {
         {"BitFields16In40", WithMasks(Shape(16, 3), 0xF800, 0x07E0, 0x001F), word(2)},
         {"BitFields16In108", WithMasks(Shape(16, 3, 108), 0x7C00, 0x03E0, 0x001F), word(2)},
         {"BitFields32In40", WithMasks(Shape(32, 3), 0x00FF0000, 0x0000FF00, 0x000000FF), word(4)},
-        {"BitFields32In124TenBits", WithMasks(Shape(32, 3, 124), 0x3FF00000, 0x000FFC00, 0x000003FF), word(4)},
+        {"BitFields32In124TenBits", WithMasks(Shape(32, 3, 124), 0x3FF00000, 0x000FFC00, 0x000003FF),
+         word(4)},
         {"Bgr24", Shape(24), word(3)},
         {"Bgr24In124", Shape(24, 0, 124), word(3)},
         {"Bgrx32", Shape(32), word(4)},
@@ -219,8 +224,8 @@ TEST_P(StreamedConversion, SameResultForEveryCutOfTheFile) {
         const std::vector<std::uint8_t> file = FileOf(c, 5, 4, topDown);
         for (std::size_t size = 0; size < file.size(); ++size) {
             const std::vector<std::uint8_t> cut(file.begin(), file.begin() + size);
-            EXPECT_EQ(Streamed(cut), Whole(cut)) << "cut to " << size << " of " << file.size()
-                                                 << (topDown ? " top-down" : " bottom-up");
+            EXPECT_EQ(Streamed(cut), Whole(cut))
+                << "cut to " << size << " of " << file.size() << (topDown ? " top-down" : " bottom-up");
         }
     }
 }
@@ -280,7 +285,8 @@ TEST_P(StreamedBands, SameJpegAsTheWholePicture) {
     const Outcome whole = Whole(file);
     ASSERT_TRUE(whole.error.empty()) << whole.error;
     const Outcome streamed = Streamed(file);
-    EXPECT_TRUE(streamed == whole) << "streamed: " << ::testing::PrintToString(streamed) << ", whole: " << ::testing::PrintToString(whole);
+    EXPECT_TRUE(streamed == whole) << "streamed: " << ::testing::PrintToString(streamed)
+                                   << ", whole: " << ::testing::PrintToString(whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, StreamedBands, ::testing::ValuesIn(kBandCases), CaseName());
@@ -293,7 +299,8 @@ struct MalformedCase {
 
 void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> file, std::size_t at, std::uint32_t value, int size = 4) {
+std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> file, std::size_t at, std::uint32_t value,
+                                  int size = 4) {
     for (int i = 0; i < size; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     return file;
 }
@@ -318,7 +325,8 @@ std::vector<MalformedCase> MalformedCases() {
         {"HeightZero", [] { return Patched(Small24(), kHeight, 0); }},
         {"HeightMostNegative", [] { return Patched(Small24(), kHeight, 0x80000000); }},
         {"TableOfFourBillion", [] { return Patched(Small24(), kColoursUsed, 0xFFFFFFFF); }},
-        {"BeyondAnyMemory", [] { return Patched(Patched(Small24(), kWidth, 0x7FFFFFFF), kHeight, 0x7FFFFFFF); }},
+        {"BeyondAnyMemory",
+         [] { return Patched(Patched(Small24(), kWidth, 0x7FFFFFFF), kHeight, 0x7FFFFFFF); }},
         // A side a JPEG cannot hold, in memory both ways can have.
         {"WidthAboveJpegLimit", [] { return Patched(Small24(), kWidth, 65501); }},
         {"TopDownHeightAboveJpegLimit",
@@ -391,7 +399,8 @@ std::vector<std::uint8_t> NoisyRle8(int width, int height) {
     BmpShape rle = WithPalette(Shape(8, 1), Ramp(256));
     rle.width = width;
     rle.height = height;
-    return BuildBmpRaw(rle, RunLengthData(false, width, height, [](int x, int y) { return Mix(x, y) & 0xFF; }));
+    return BuildBmpRaw(rle,
+                       RunLengthData(false, width, height, [](int x, int y) { return Mix(x, y) & 0xFF; }));
 }
 
 const SinkCase kSinkCases[] = {

@@ -238,12 +238,11 @@ public:
 private:
 #ifdef TOVAKI_TEST_ASAN
     static bool Installed() {
-        static const bool installed =
-            __sanitizer_install_malloc_and_free_hooks(
-                [](const volatile void*, std::size_t size) {
-                    if (watching_ && size > largest_) largest_ = size;
-                },
-                [](const volatile void*) {}) != 0;
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(
+                                          [](const volatile void*, std::size_t size) {
+                                              if (watching_ && size > largest_) largest_ = size;
+                                          },
+                                          [](const volatile void*) {}) != 0;
         return installed;
     }
 #endif
@@ -330,8 +329,9 @@ class SizeCheckArguments : public ::testing::TestWithParam<CheckedCase> {};
 // raises comes out of the reader as it is.
 TEST_P(SizeCheckArguments, SeesThePictureSizeAndItsErrorComesOut) {
     const CheckedCase& c = GetParam();
-    const std::vector<std::uint8_t> file =
-        c.shape.compression == 1 ? BuildBmpRaw(c.shape, {0, 1}) : BuildBmp(c.shape, std::vector<std::uint32_t>(15, 1));
+    const std::vector<std::uint8_t> file = c.shape.compression == 1
+                                               ? BuildBmpRaw(c.shape, {0, 1})
+                                               : BuildBmp(c.shape, std::vector<std::uint32_t>(15, 1));
     std::vector<std::pair<int, int>> calls;
     EXPECT_EQ(ReadBmp(file, [&](int w, int h) { calls.emplace_back(w, h); }).Height(), 3);
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{5, 3}}));
@@ -349,7 +349,8 @@ INSTANTIATE_TEST_SUITE_P(Files, SizeCheckArguments, ::testing::ValuesIn(CheckedC
 TEST(AllocationCap, RefusesBeforeTheCheckAndBeforeMemory) {
     bool checked = false;
     try {
-        ReadBmp(OneBitHeaders(1, 1000), [&](int, int) { checked = true; }, 3999);
+        ReadBmp(
+            OneBitHeaders(1, 1000), [&](int, int) { checked = true; }, 3999);
         FAIL() << "no error";
     } catch (const EWin32Error& error) {
         EXPECT_EQ(error.Code(), 8u);

@@ -21,7 +21,7 @@ namespace {
 
 struct MatchCase {
     std::string name;
-    BmpShape shape;  // the file cjpeg reads
+    BmpShape shape;               // the file cjpeg reads
     bool ourTwinTopDown = false;  // we encode the top-down twin of the file
 };
 
@@ -34,7 +34,7 @@ BmpShape Shape(int width, int height, std::uint16_t bits, std::uint32_t header =
     if (bits == 8)
         for (int i = 0; i < 256; ++i)
             shape.palette.push_back(Bgr{static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i),
-                                       static_cast<std::uint8_t>(i * 11)});
+                                        static_cast<std::uint8_t>(i * 11)});
     return shape;
 }
 

@@ -26,8 +26,8 @@
 #include "support/test_bitmaps.h"
 
 #include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -120,8 +120,8 @@ TEST_P(JpegMarkers, SequenceTablesAndFrameAreExact) {
     const int classes[] = {0x00, 0x10, 0x01, 0x11};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(segments[5 + i].body.at(0), classes[i]) << "DHT " << i;
     // The standard's luminance DC table: code counts by length, then the values.
-    EXPECT_EQ(segments[5].body, Bytes({0, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6,
-                                       7, 8, 9, 10, 11}));
+    EXPECT_EQ(segments[5].body, Bytes({0, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0,  0, 0,
+                                       0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(segments[9].body, Bytes({3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0}));
     ASSERT_GE(jpeg.size(), 2u);
     EXPECT_EQ(jpeg[jpeg.size() - 2], 0xFF);
@@ -193,12 +193,22 @@ TBitmap Indexed(std::uint16_t bits, Bgr colour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bitmaps, JpegColours,
-    ::testing::Values(ColourCase{"Red24", [] { return MakeBitmap24(16, 16, [](int, int) { return 0xFF0000u; }); },
+    ::testing::Values(ColourCase{"Red24",
+                                 [] { return MakeBitmap24(16, 16, [](int, int) { return 0xFF0000u; }); }, 255,
+                                 0, 0},
+                      ColourCase{"Blue24",
+                                 [] { return MakeBitmap24(16, 16, [](int, int) { return 0x0000FFu; }); }, 0,
+                                 0, 255},
+                      ColourCase{"Red8BitTable",
+                                 [] {
+                                     return Indexed(8, Bgr{0, 0, 255});
+                                 },
                                  255, 0, 0},
-                      ColourCase{"Blue24", [] { return MakeBitmap24(16, 16, [](int, int) { return 0x0000FFu; }); },
-                                 0, 0, 255},
-                      ColourCase{"Red8BitTable", [] { return Indexed(8, Bgr{0, 0, 255}); }, 255, 0, 0},
-                      ColourCase{"Green1BitTable", [] { return Indexed(1, Bgr{0, 255, 0}); }, 0, 255, 0}),
+                      ColourCase{"Green1BitTable",
+                                 [] {
+                                     return Indexed(1, Bgr{0, 255, 0});
+                                 },
+                                 0, 255, 0}),
     CaseName());
 
 TEST(JpegImage, PhotoLikeBitmapDecodesCloseToItsSource) {

@@ -31,7 +31,8 @@ std::vector<std::uint8_t> MagickPixels(const std::string& path) {
     if (!pipe) return {};
     std::vector<std::uint8_t> pixels;
     std::uint8_t buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) pixels.insert(pixels.end(), buffer, buffer + n);
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        pixels.insert(pixels.end(), buffer, buffer + n);
     pclose(pipe);
     return pixels;
 }
@@ -44,7 +45,9 @@ std::vector<Bgr> Ramp(int count) {
     return palette;
 }
 
-std::uint32_t Mix(int x, int y) { return static_cast<std::uint32_t>((x + 1) * 2654435761u ^ (y + 3) * 2246822519u); }
+std::uint32_t Mix(int x, int y) {
+    return static_cast<std::uint32_t>((x + 1) * 2654435761u ^ (y + 3) * 2246822519u);
+}
 
 BmpShape Shape(std::uint16_t bits, std::uint32_t compression = 0, std::uint32_t header = 40) {
     BmpShape shape;
@@ -80,7 +83,9 @@ std::vector<std::uint8_t> Build(const BmpShape& shape) {
     for (int y = 0; y < shape.height; ++y)
         for (int x = 0; x < shape.width; ++x) {
             const std::uint32_t v = Mix(x, y);
-            pixels.push_back(values ? v % values : shape.bitCount == 32 ? v : v & ((1u << shape.bitCount) - 1));
+            pixels.push_back(values                 ? v % values
+                             : shape.bitCount == 32 ? v
+                                                    : v & ((1u << shape.bitCount) - 1));
         }
     return BuildBmp(shape, pixels);
 }
@@ -99,30 +104,30 @@ std::vector<std::uint8_t> WithGap(std::vector<std::uint8_t> file, std::uint32_t 
 // end of bitmap. Pixels the data skips keep index 0.
 std::vector<std::uint8_t> Runs8() {
     return {
-        3, 1, 0, 4, 2, 3, 4, 5,    // bottom row: three of 1, then 2 3 4 5 absolute
-        0, 0,                      // end of line
-        0, 3, 6, 7, 8, 0, 4, 9,    // 6 7 8 absolute (padded), four of 9
-        0, 0,                      //
-        2, 10, 0, 2, 2, 1,         // two of 10, delta 2 right and 1 up
-        3, 11, 0, 0,               // three of 11 on the next row, end of line
-        7, 12,                     // top row: seven of 12
-        0, 1,                      // end of bitmap
+        3, 1,  0, 4, 2, 3, 4, 5,  // bottom row: three of 1, then 2 3 4 5 absolute
+        0, 0,                     // end of line
+        0, 3,  6, 7, 8, 0, 4, 9,  // 6 7 8 absolute (padded), four of 9
+        0, 0,                     //
+        2, 10, 0, 2, 2, 1,        // two of 10, delta 2 right and 1 up
+        3, 11, 0, 0,              // three of 11 on the next row, end of line
+        7, 12,                    // top row: seven of 12
+        0, 1,                     // end of bitmap
     };
 }
 
 std::vector<std::uint8_t> Runs4() {
     return {
-        7, 0x12,                          // bottom row: 1 2 1 2 1 2 1
-        0, 0,                             //
-        0, 5, 0x34, 0x56, 0x70, 0,        // 3 4 5 6 7 absolute (three bytes, padded)
-        2, 0x88,                          // two of 8
-        0, 0,                             //
-        0, 4, 0x9A, 0xBC,                 // 9 10 11 12 absolute
-        0, 2, 1, 1,                       // delta 1 right, 1 up
-        2, 0xDE,                          // 13 14 on the next row
-        0, 0,                             //
-        0, 0,                             // an empty row
-        0, 1,                             //
+        7, 0x12,                       // bottom row: 1 2 1 2 1 2 1
+        0, 0,                          //
+        0, 5,    0x34, 0x56, 0x70, 0,  // 3 4 5 6 7 absolute (three bytes, padded)
+        2, 0x88,                       // two of 8
+        0, 0,                          //
+        0, 4,    0x9A, 0xBC,           // 9 10 11 12 absolute
+        0, 2,    1,    1,              // delta 1 right, 1 up
+        2, 0xDE,                       // 13 14 on the next row
+        0, 0,                          //
+        0, 0,                          // an empty row
+        0, 1,                          //
     };
 }
 
@@ -160,19 +165,20 @@ std::vector<MagickCase> MagickCases() {
         {"Bgrx32", [] { return Build(Shape(32)); }},
         {"BitFields565In40", [] { return Build(Masks(Shape(16, 3), 0xF800, 0x07E0, 0x001F)); }, 1},
         {"BitFields565In108", [] { return Build(Masks(Shape(16, 3, 108), 0xF800, 0x07E0, 0x001F)); }, 1},
-        {"BitFields555In124TopDown", [] { return Build(TopDown(Masks(Shape(16, 3, 124), 0x7C00, 0x03E0, 0x001F))); },
-         1},
+        {"BitFields555In124TopDown",
+         [] { return Build(TopDown(Masks(Shape(16, 3, 124), 0x7C00, 0x03E0, 0x001F))); }, 1},
         {"BitFields32In40", [] { return Build(Masks(Shape(32, 3), 0x00FF0000, 0x0000FF00, 0x000000FF)); }},
-        {"BitFields32In108", [] { return Build(Masks(Shape(32, 3, 108), 0xFF000000, 0x00FF0000, 0x0000FF00)); }},
-        {"BitFields32TenBitsIn124", [] { return Build(Masks(Shape(32, 3, 124), 0x3FF00000, 0x000FFC00, 0x000003FF)); },
-         1},
+        {"BitFields32In108",
+         [] { return Build(Masks(Shape(32, 3, 108), 0xFF000000, 0x00FF0000, 0x0000FF00)); }},
+        {"BitFields32TenBitsIn124",
+         [] { return Build(Masks(Shape(32, 3, 124), 0x3FF00000, 0x000FFC00, 0x000003FF)); }, 1},
         {"Os2Indexed8", [] { return Build(Shape(8, 0, 12)); }},
         {"Os2Indexed1", [] { return Build(Shape(1, 0, 12)); }},
         {"Os2Bgr24", [] { return Build(Shape(24, 0, 12)); }},
         {"GapBeforePixels24", [] { return WithGap(Build(Shape(24)), 13); }},
         {"GapBeforePixels8", [] { return WithGap(Build(Shape(8)), 4); }},
-        {"GapBeforePixelsBitFields", [] { return WithGap(Build(Masks(Shape(16, 3), 0xF800, 0x07E0, 0x001F)), 6); },
-         1},
+        {"GapBeforePixelsBitFields",
+         [] { return WithGap(Build(Masks(Shape(16, 3), 0xF800, 0x07E0, 0x001F)), 6); }, 1},
         {"ImageSizeUnpadded24", [] { return Build(ImageSize(Shape(24), 7 * 3 * 5)); }},
         {"ImageSizeZero24", [] { return Build(ImageSize(Shape(24), 0)); }},
         {"ImageSizeZero8TopDown", [] { return Build(TopDown(ImageSize(Shape(8), 0))); }},
@@ -202,12 +208,13 @@ TEST_P(AgainstImageMagick, SamePixels) {
         for (int x = 0; x < bitmap.Width(); ++x) {
             const Bgr ours = bitmap.PixelColor(x, y);
             const std::uint8_t* rgb = &theirs[(static_cast<std::size_t>(y) * bitmap.Width() + x) * 3];
-            const int difference[3] = {std::abs(ours.r - rgb[0]), std::abs(ours.g - rgb[1]), std::abs(ours.b - rgb[2])};
+            const int difference[3] = {std::abs(ours.r - rgb[0]), std::abs(ours.g - rgb[1]),
+                                       std::abs(ours.b - rgb[2])};
             for (int d : difference) {
                 if (d > c.tolerance && ++mismatches <= 5) {
-                    ADD_FAILURE() << "pixel " << x << ", " << y << ": ours " << int(ours.r) << " " << int(ours.g) << " "
-                                  << int(ours.b) << ", convert " << int(rgb[0]) << " " << int(rgb[1]) << " "
-                                  << int(rgb[2]);
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": ours " << int(ours.r) << " "
+                                  << int(ours.g) << " " << int(ours.b) << ", convert " << int(rgb[0]) << " "
+                                  << int(rgb[1]) << " " << int(rgb[2]);
                     break;
                 }
             }

@@ -98,7 +98,8 @@ std::vector<MalformedCase> MalformedCases() {
         {"HeaderLongerThanFile", [] { return Patched(Valid24(), kHeaderLength, 0xFFFFFFFF); }, "EReadError",
          kReadError},
         // A header too short to reach the planes leaves them 0.
-        {"HeaderOfEightBytes", [] { return Patched(Valid24(), kHeaderLength, 8); }, "EInvalidGraphic", kInvalid},
+        {"HeaderOfEightBytes", [] { return Patched(Valid24(), kHeaderLength, 8); }, "EInvalidGraphic",
+         kInvalid},
         {"PlanesTwo", [] { return Patched(Valid24(), kPlanes, 2, 2); }, "EInvalidGraphic", kInvalid},
         {"MasksCutShort", [=] { return Cut(BuildBmp(masked, {0}), 14 + 40 + 6); }, "EReadError", kReadError},
         {"ColourTableCutShort", [=] { return Cut(BuildBmp(indexed, {0}), 14 + 40 + 1000); }, "EReadError",
@@ -110,8 +111,13 @@ std::vector<MalformedCase> MalformedCases() {
         {"BitCountZero", [] { return Patched(Valid24(), kBitCount, 0, 2); }, "EInvalidGraphic", kInvalid},
         {"CompressionJpeg", [] { return Patched(Valid24(), kCompression, 4); }, "EInvalidGraphic", kInvalid},
         {"Rle8On24Bits", [] { return Patched(Valid24(), kCompression, 1); }, "EInvalidGraphic", kInvalid},
-        {"BitFieldsOn24Bits", [] { return Patched(Valid24(), kCompression, 3); }, "EInvalidGraphic", kInvalid},
-        {"RleStoredTopDown", [=] { return BuildBmpRaw(rleTopDown, {1, 1, 0, 1}); }, "EInvalidGraphic", kInvalid},
+        {"BitFieldsOn24Bits", [] { return Patched(Valid24(), kCompression, 3); }, "EInvalidGraphic",
+         kInvalid},
+        {"RleStoredTopDown",
+         [=] {
+             return BuildBmpRaw(rleTopDown, {1, 1, 0, 1});
+         },
+         "EInvalidGraphic", kInvalid},
         {"WidthZero", [] { return Patched(Valid24(), kWidth, 0); }, "EInvalidGraphic", kInvalid},
         {"WidthNegative", [] { return Patched(Valid24(), kWidth, 0xFFFFFFFF); }, "EInvalidGraphic", kInvalid},
         {"HeightZero", [] { return Patched(Valid24(), kHeight, 0); }, "EInvalidGraphic", kInvalid},
@@ -119,7 +125,10 @@ std::vector<MalformedCase> MalformedCases() {
          kInvalid},
         // Sizes nobody can allocate fail before any allocation.
         {"SizeBeyondAnyMemory",
-         [] { return Patched(Patched(Patched(Valid24(), kWidth, 0x7FFFFFFF), kHeight, 0x7FFFFFFF), kBitCount, 32, 2); },
+         [] {
+             return Patched(Patched(Patched(Valid24(), kWidth, 0x7FFFFFFF), kHeight, 0x7FFFFFFF), kBitCount,
+                            32, 2);
+         },
          "EWin32Error", Win32NotEnoughMemory()},
         {"OneRowBeyondTheLimit", [] { return Patched(Patched(Valid24(), kWidth, 0x2AAAAAAB), kHeight, 1); },
          "EWin32Error", Win32NotEnoughMemory()},
@@ -158,8 +167,9 @@ TEST(ReadMalformed, ReadErrorTextIsShiftJis) {
         FAIL() << "no error";
     } catch (const EReadError& error) {
         // ｽﾄﾘｰﾑからの読み込みｴﾗｰ: half-width kana one byte each.
-        EXPECT_EQ(error.Message(), "\xBD\xC4\xD8\xB0\xD1\x82\xA9\x82\xE7\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD"
-                                   "\xB4\xD7\xB0");
+        EXPECT_EQ(error.Message(),
+                  "\xBD\xC4\xD8\xB0\xD1\x82\xA9\x82\xE7\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD"
+                  "\xB4\xD7\xB0");
     }
 }
 

@@ -13,12 +13,12 @@ namespace tovaki::test {
 
 struct BmpShape {
     int width = 1;
-    int height = 1;               // the picture's height, always positive here
-    bool topDown = false;         // written with a negative height
+    int height = 1;        // the picture's height, always positive here
+    bool topDown = false;  // written with a negative height
     std::uint16_t bitCount = 24;
     std::uint32_t compression = 0;
-    std::uint32_t headerSize = 40;  // 12 (OS/2), 40, 108 or 124
-    std::vector<Bgr> palette = {};  // written as the colour table
+    std::uint32_t headerSize = 40;                  // 12 (OS/2), 40, 108 or 124
+    std::vector<Bgr> palette = {};                  // written as the colour table
     std::optional<std::uint32_t> coloursUsed = {};  // default: the palette's size
     // Red, green, blue masks: after a 40-byte header when compression is 3,
     // inside a 108- or 124-byte header.

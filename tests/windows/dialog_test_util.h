@@ -50,7 +50,9 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
 }
 
 // Lets everything posted so far be handled.
-inline void Pump() { PumpUntil([] { return false; }, 100); }
+inline void Pump() {
+    PumpUntil([] { return false; }, 100);
+}
 
 inline std::string WindowText(HWND window) {
     char text[1024] = {};

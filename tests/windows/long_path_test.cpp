@@ -55,8 +55,8 @@ protected:
     }
 
     static void MakeFile(const std::string& path) {
-        FileHandle file(NullIfInvalid(
-            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
+        FileHandle file(
+            NullIfInvalid(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
         ASSERT_TRUE(file) << path;
     }
 
@@ -147,8 +147,7 @@ TEST(LongPathFormTest, FolderThatIsNotFoundKeepsItsName) {
         auto found = disk.find(path);
         return found == disk.end() ? std::string() : found->second;
     };
-    EXPECT_EQ(ExpandLongPath("C:\\DIR~1\\SUB~1\\PIC~1.BMP", lookup),
-              "C:\\Directory\\SUB~1\\picture.bmp");
+    EXPECT_EQ(ExpandLongPath("C:\\DIR~1\\SUB~1\\PIC~1.BMP", lookup), "C:\\Directory\\SUB~1\\picture.bmp");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // thread the way a user would: a button, Escape or the close box.
 #include "platform/message_dialog.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
@@ -83,17 +83,15 @@ int ShowAndAnswer(const std::string& text, MsgDlgType type, MsgDlgButtons button
         switch (answer) {
         case Answer::Default:
             // Enter, where the box put the focus.
-            PostMessageA(GetDlgItem(box, buttons == MsgDlgButtons::Ok ? IDOK : IDYES), WM_KEYDOWN, VK_RETURN, 0);
+            PostMessageA(GetDlgItem(box, buttons == MsgDlgButtons::Ok ? IDOK : IDYES), WM_KEYDOWN, VK_RETURN,
+                         0);
             break;
-        case Answer::PressNo:
-            SendMessageA(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
-            break;
+        case Answer::PressNo: SendMessageA(GetDlgItem(box, IDNO), BM_CLICK, 0, 0); break;
         case Answer::Escape:
-            PostMessageA(GetDlgItem(box, buttons == MsgDlgButtons::Ok ? IDOK : IDYES), WM_KEYDOWN, VK_ESCAPE, 0);
+            PostMessageA(GetDlgItem(box, buttons == MsgDlgButtons::Ok ? IDOK : IDYES), WM_KEYDOWN, VK_ESCAPE,
+                         0);
             break;
-        case Answer::CloseBox:
-            PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0);
-            break;
+        case Answer::CloseBox: PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); break;
         }
     });
     int result = MessageDlg(text, type, buttons);
@@ -141,20 +139,20 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MessageDialogTest,
     testing::ValuesIn(std::vector<BoxCase>{
         {"ErrorOk", MsgDlgType::Error, MsgDlgButtons::Ok, Answer::Default, "\xB4\xD7\xB0", true, kOk, 1},
-        {"InformationOk", MsgDlgType::Information, MsgDlgButtons::Ok, Answer::Default, "\x8F\xEE\x95\xF1", true,
-         kOk, 1},
+        {"InformationOk", MsgDlgType::Information, MsgDlgButtons::Ok, Answer::Default, "\x8F\xEE\x95\xF1",
+         true, kOk, 1},
         {"NoticeOk", MsgDlgType::Notice, MsgDlgButtons::Ok, Answer::Default, "Tovaki", false, kOk, 1},
         {"EscapeOnOkGivesOk", MsgDlgType::Error, MsgDlgButtons::Ok, Answer::Escape, "ｴﾗｰ", true, kOk, 1},
-        {"CloseBoxOnOkGivesCancel", MsgDlgType::Information, MsgDlgButtons::Ok, Answer::CloseBox, "情報", true,
-         kOk, 2},
-        {"ConfirmationYes", MsgDlgType::Confirmation, MsgDlgButtons::YesNo, Answer::Default, "\x8A\x6D\x94\x46",
-         true, kYesNo, 6},
-        {"ConfirmationNo", MsgDlgType::Confirmation, MsgDlgButtons::YesNo, Answer::PressNo, "確認", true, kYesNo,
-         7},
-        {"EscapePressesNo", MsgDlgType::Confirmation, MsgDlgButtons::YesNo, Answer::Escape, "確認", true, kYesNo,
-         7},
-        {"CloseBoxIsNeitherYesNorNo", MsgDlgType::Confirmation, MsgDlgButtons::YesNo, Answer::CloseBox, "確認",
-         true, kYesNo, 2},
+        {"CloseBoxOnOkGivesCancel", MsgDlgType::Information, MsgDlgButtons::Ok, Answer::CloseBox, "情報",
+         true, kOk, 2},
+        {"ConfirmationYes", MsgDlgType::Confirmation, MsgDlgButtons::YesNo, Answer::Default,
+         "\x8A\x6D\x94\x46", true, kYesNo, 6},
+        {"ConfirmationNo", MsgDlgType::Confirmation, MsgDlgButtons::YesNo, Answer::PressNo, "確認", true,
+         kYesNo, 7},
+        {"EscapePressesNo", MsgDlgType::Confirmation, MsgDlgButtons::YesNo, Answer::Escape, "確認", true,
+         kYesNo, 7},
+        {"CloseBoxIsNeitherYesNorNo", MsgDlgType::Confirmation, MsgDlgButtons::YesNo, Answer::CloseBox,
+         "確認", true, kYesNo, 2},
     }),
     CaseName());
 

@@ -107,9 +107,7 @@ TEST_F(RegistryTest, TheErrorNamesTheValue) {
     EXPECT_EQ(RegistryErrorOf([&] { registry_.WriteString("Count", "x"); }), "'Count' の設定に失敗しました");
 }
 
-TEST_F(RegistryTest, ReadWithoutOpenKeyIsEmpty) {
-    EXPECT_EQ(registry_.ReadString(""), "");
-}
+TEST_F(RegistryTest, ReadWithoutOpenKeyIsEmpty) { EXPECT_EQ(registry_.ReadString(""), ""); }
 
 TEST_F(RegistryTest, WriteStoresTextWithItsNull) {
     ASSERT_TRUE(registry_.OpenKey(kScratch, true));

@@ -178,8 +178,9 @@ TEST_F(SaveFormTest, StartFolderRemovedBeforeTheFirstOpeningStillOpens) {
     SetCurrentDirectoryA(previous_.c_str());
     RemoveDirectoryA(Path("gamma").c_str());
 
-    EXPECT_EQ(ShowModal({Do([this] { DoubleClick(root_.substr(root_.rfind('\\') + 1)); }), Press(form_->Button1)}),
-              mrOk);
+    EXPECT_EQ(
+        ShowModal({Do([this] { DoubleClick(root_.substr(root_.rfind('\\') + 1)); }), Press(form_->Button1)}),
+        mrOk);
     EXPECT_EQ(form_->Edit1.Text(), root_);
 }
 
@@ -202,7 +203,8 @@ const CloseCase kCloseCases[] = {
      mrOk},
     {"Cancel", [](TSaveForm& f) { return Do([&f] { PostMessageA(f.Button2.Handle(), BM_CLICK, 0, 0); }); },
      mrCancel},
-    {"CloseBox", [](TSaveForm& f) { return Do([&f] { PostMessageA(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }); },
+    {"CloseBox",
+     [](TSaveForm& f) { return Do([&f] { PostMessageA(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }); },
      mrCancel},
 };
 

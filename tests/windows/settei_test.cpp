@@ -84,9 +84,23 @@ const ShowCase kShowCases[] = {
     {"DestinationLosesOneBackslash", {.saveTo = "D:\\out\\"}, 50, false, "D:\\out", false, "", false},
     {"DestinationWithoutBackslashUnchanged", {.saveTo = "D:\\out"}, 50, false, "D:\\out", false, "", false},
     // 表 ends in the byte of "\", which is no backslash.
-    {"DestinationEndingInDoubleByteKept", {.saveTo = "C:\\写真一覧表"}, 50, false, "C:\\写真一覧表", false, "", false},
+    {"DestinationEndingInDoubleByteKept",
+     {.saveTo = "C:\\写真一覧表"},
+     50,
+     false,
+     "C:\\写真一覧表",
+     false,
+     "",
+     false},
     {"DestinationOfOneBackslashShownEmpty", {.saveTo = "\\"}, 50, false, "", false, "", false},
-    {"ProgramAndDeletion", {.percent = "75", .openWith = "C:\\bin\\view.exe", .deleteOriginal = "1"}, 75, true, "", true, "C:\\bin\\view.exe", true},
+    {"ProgramAndDeletion",
+     {.percent = "75", .openWith = "C:\\bin\\view.exe", .deleteOriginal = "1"},
+     75,
+     true,
+     "",
+     true,
+     "C:\\bin\\view.exe",
+     true},
 };
 
 void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
@@ -213,24 +227,55 @@ const SaveCase kSaveCases[] = {
     {"ClampedQualityWrittenClamped", {.percent = "150"}, [](TSettei&) {}, "100", "", "", "0"},
     {"StoredDestinationWrittenAgain", {.saveTo = "D:\\out\\"}, [](TSettei&) {}, "50", "D:\\out\\", "", "0"},
     {"DestinationGetsItsBackslash", {.saveTo = "D:\\out"}, [](TSettei&) {}, "50", "D:\\out\\", "", "0"},
-    {"DoubleByteEndingGetsItsBackslash", {.saveTo = "C:\\写真一覧表"}, [](TSettei&) {}, "50", "C:\\写真一覧表\\",
-     "", "0"},
-    {"TypedBackslashIsDoubled", {}, [](TSettei& f) {
+    {"DoubleByteEndingGetsItsBackslash",
+     {.saveTo = "C:\\写真一覧表"},
+     [](TSettei&) {},
+     "50",
+     "C:\\写真一覧表\\",
+     "",
+     "0"},
+    {"TypedBackslashIsDoubled",
+     {},
+     [](TSettei& f) {
          f.RadioButton2.SetChecked(true);
          f.Edit2.SetText("D:\\out\\");
      },
-     "50", "D:\\out\\\\", "", "0"},
-    {"FolderWrittenWhateverTheRadioButton", {}, [](TSettei& f) { f.Edit2.SetText("C:\\x"); }, "50", "C:\\x\\",
-     "", "0"},
+     "50",
+     "D:\\out\\\\",
+     "",
+     "0"},
+    {"FolderWrittenWhateverTheRadioButton",
+     {},
+     [](TSettei& f) { f.Edit2.SetText("C:\\x"); },
+     "50",
+     "C:\\x\\",
+     "",
+     "0"},
     // Blanks pass the check; the system drops the leading blanks of a value.
-    {"BlanksPassTheCheck", {}, [](TSettei& f) {
+    {"BlanksPassTheCheck",
+     {},
+     [](TSettei& f) {
          f.RadioButton2.SetChecked(true);
          f.Edit2.SetText("  ");
-     }, "50", "\\", "", "0"},
-    {"ProgramOfUntickedBoxNotWritten", {}, [](TSettei& f) { f.Edit3.SetText("C:\\bin\\view.exe"); }, "50", "",
-     "", "0"},
-    {"EverythingSet", {.percent = "1", .openWith = "C:\\bin\\view.exe", .deleteOriginal = "1"}, [](TSettei& f) { f.CheckBox2.SetChecked(false); },
-     "1", "", "C:\\bin\\view.exe", "0"},
+     },
+     "50",
+     "\\",
+     "",
+     "0"},
+    {"ProgramOfUntickedBoxNotWritten",
+     {},
+     [](TSettei& f) { f.Edit3.SetText("C:\\bin\\view.exe"); },
+     "50",
+     "",
+     "",
+     "0"},
+    {"EverythingSet",
+     {.percent = "1", .openWith = "C:\\bin\\view.exe", .deleteOriginal = "1"},
+     [](TSettei& f) { f.CheckBox2.SetChecked(false); },
+     "1",
+     "",
+     "C:\\bin\\view.exe",
+     "0"},
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
@@ -323,7 +368,8 @@ TEST_F(SetteiTest, FolderDialogOkSetsTheFolderAndCancelKeepsIt) {
     TSettei& form = Open({.saveTo = "D:\\out\\"});
     HWND folderDialog = SaveForm().Handle();
 
-    Click(form.Button1, {WhenVisible(folderDialog), Do([] { PostMessageA(SaveForm().Button1.Handle(), BM_CLICK, 0, 0); })});
+    Click(form.Button1,
+          {WhenVisible(folderDialog), Do([] { PostMessageA(SaveForm().Button1.Handle(), BM_CLICK, 0, 0); })});
     EXPECT_EQ(form.Edit2.Text(), "");
     EXPECT_FALSE(IsWindowVisible(folderDialog));
 
@@ -377,7 +423,8 @@ TEST_F(SetteiTest, ProgramChosenInTheOpenDialog) {
     char full[MAX_PATH] = {};
     GetLongPathNameA(temp, full, sizeof full);
     const std::string viewer = std::string(full) + "tovaki_viewer";
-    FileHandle(NullIfInvalid(CreateFileA((viewer + ".exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)));
+    FileHandle(NullIfInvalid(
+        CreateFileA((viewer + ".exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)));
     TSettei& form = Open();
     std::string offered = "(not asked)";
 

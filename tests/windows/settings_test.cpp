@@ -2,8 +2,8 @@
 // written through the system's private-profile functions.
 #include "settings/settings.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
@@ -116,13 +116,12 @@ TEST_P(RefusedWriteTest, KeysBeforeStayWrittenAndKeysAfterUntouched) {
     EXPECT_EQ(after, std::vector<std::string>(GetParam().expected.begin(), GetParam().expected.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RefusedWriteTest,
-    testing::ValuesIn(std::vector<RefusalCase>{
-        {"First", 0, {"10", "old\\", "old.exe", "0"}},
-        {"Third", 2, {"90", "new\\", "old.exe", "0"}},
-    }),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, RefusedWriteTest,
+                         testing::ValuesIn(std::vector<RefusalCase>{
+                             {"First", 0, {"10", "old\\", "old.exe", "0"}},
+                             {"Third", 2, {"90", "new\\", "old.exe", "0"}},
+                         }),
+                         CaseName());
 
 TEST_F(SettingsFileTest, AFolderInTheFilesPlaceRefusesTheFirstWrite) {
     ASSERT_TRUE(CreateDirectoryA(SettingsFile::Path().c_str(), nullptr));
@@ -130,7 +129,8 @@ TEST_F(SettingsFileTest, AFolderInTheFilesPlaceRefusesTheFirstWrite) {
         SaveSettings({90, "", "", false});
         FAIL() << "the refused write went unnoticed";
     } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), "Tovaki.ini \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1");
+        EXPECT_EQ(error.Message(),
+                  "Tovaki.ini \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1");
     }
 }
 

@@ -94,10 +94,11 @@ const FallbackCase kFallbackCases[] = {
     // .bmp names no class and may not be given one: the user's half takes
     // the class as well as the verb.
     {"BmpWithoutClassRefused",
-     [] { SetRawValue(HKEY_CLASSES_ROOT, ".bmp", "Content Type", REG_SZ, {"image/bmp\0", 10}); }, ".bmp",
-     "bmpfile",
-     Join({Sz(".bmp", "bmpfile"), Sz("bmpfile", "ビットマップファイル"),
-           VerbKeys("bmpfile")})},
+     [] {
+         SetRawValue(HKEY_CLASSES_ROOT, ".bmp", "Content Type", REG_SZ, {"image/bmp\0", 10});
+     },
+     ".bmp", "bmpfile",
+     Join({Sz(".bmp", "bmpfile"), Sz("bmpfile", "ビットマップファイル"), VerbKeys("bmpfile")})},
 };
 
 class ShellVerbFallback : public ::testing::TestWithParam<FallbackCase> {

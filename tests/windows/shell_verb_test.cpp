@@ -35,8 +35,8 @@ Lines Sz(const std::string& path, const std::string& text) {
 // The two verb keys under a class, as every registration leaves them.
 Lines VerbKeys(const std::string& fileClass) {
     const std::string verb = fileClass + "\\shell\\Tovaki";
-    return {fileClass + "\\shell", verb, ValueLine(verb, "", REG_SZ, kMenuText),
-            verb + "\\command", ValueLine(verb + "\\command", "", REG_SZ, kCommand)};
+    return {fileClass + "\\shell", verb, ValueLine(verb, "", REG_SZ, kMenuText), verb + "\\command",
+            ValueLine(verb + "\\command", "", REG_SZ, kCommand)};
 }
 
 Lines Join(std::initializer_list<Lines> parts) {
@@ -79,18 +79,25 @@ void BmpDefault(DWORD type, const std::string& data) {
     SetRawValue(HKEY_CLASSES_ROOT, ".bmp", "", type, data);
 }
 
-const Lines kNewClass = Join({Sz(".bmp", "bmpfile"), Sz("bmpfile", "ビットマップファイル"),
-                              VerbKeys("bmpfile")});
+const Lines kNewClass =
+    Join({Sz(".bmp", "bmpfile"), Sz("bmpfile", "ビットマップファイル"), VerbKeys("bmpfile")});
 
 const RegisterCase kRegisterCases[] = {
     {"NoBmpKey", [] {}, "bmpfile", kNewClass},
     {"NoDefaultValue",
-     [] { SetRawValue(HKEY_CLASSES_ROOT, ".bmp", "Content Type", REG_SZ, {"image/bmp\0", 10}); },
+     [] {
+         SetRawValue(HKEY_CLASSES_ROOT, ".bmp", "Content Type", REG_SZ, {"image/bmp\0", 10});
+     },
      "bmpfile",
      Join({Sz(".bmp", "bmpfile"),
            {ValueLine(".bmp", "Content Type", REG_SZ, {"image/bmp\0", 10})},
-           Sz("bmpfile", "ビットマップファイル"), VerbKeys("bmpfile")})},
-    {"EmptyClass", [] { BmpDefault(REG_SZ, {"\0", 1}); }, "bmpfile", kNewClass},
+           Sz("bmpfile", "ビットマップファイル"),
+           VerbKeys("bmpfile")})},
+    {"EmptyClass",
+     [] {
+         BmpDefault(REG_SZ, {"\0", 1});
+     },
+     "bmpfile", kNewClass},
     {"ExistingClass",
      [] {
          BmpDefault(REG_SZ, kExistingClass + '\0');
@@ -100,23 +107,21 @@ const RegisterCase kRegisterCases[] = {
      kExistingClass,
      {".bmp", ValueLine(".bmp", "", REG_SZ, kExistingClass + '\0'), kExistingClass,
       ValueLine(kExistingClass, "", REG_SZ, {"写真\0", 5}), kExistingClass + "\\shell",
-      ValueLine(kExistingClass + "\\shell", "", REG_SZ, {"open\0", 5}),
-      kExistingClass + "\\shell\\Tovaki",
+      ValueLine(kExistingClass + "\\shell", "", REG_SZ, {"open\0", 5}), kExistingClass + "\\shell\\Tovaki",
       ValueLine(kExistingClass + "\\shell\\Tovaki", "", REG_SZ, kMenuText),
       kExistingClass + "\\shell\\Tovaki\\command",
       ValueLine(kExistingClass + "\\shell\\Tovaki\\command", "", REG_SZ, kCommand)}},
     {"ClassKeyMissing", [] { BmpDefault(REG_SZ, kExistingClass + '\0'); }, kExistingClass,
      Join({Sz(".bmp", kExistingClass), {kExistingClass}, VerbKeys(kExistingClass)})},
-    {"ExpandTextTakenUnexpanded", [] { BmpDefault(REG_EXPAND_SZ, kExpandClass + '\0'); },
-     kExpandClass,
-     Join({{".bmp", ValueLine(".bmp", "", REG_EXPAND_SZ, kExpandClass + '\0')}, {kExpandClass},
+    {"ExpandTextTakenUnexpanded", [] { BmpDefault(REG_EXPAND_SZ, kExpandClass + '\0'); }, kExpandClass,
+     Join({{".bmp", ValueLine(".bmp", "", REG_EXPAND_SZ, kExpandClass + '\0')},
+           {kExpandClass},
            VerbKeys(kExpandClass)})},
     {"DoubleByteClass", [] { BmpDefault(REG_SZ, kDoubleByteClass + '\0'); }, kDoubleByteClass,
      Join({Sz(".bmp", kDoubleByteClass), {kDoubleByteClass}, VerbKeys(kDoubleByteClass)})},
 };
 
-class ShellVerbRegister : public ShellVerbTest,
-                          public ::testing::WithParamInterface<RegisterCase> {};
+class ShellVerbRegister : public ShellVerbTest, public ::testing::WithParamInterface<RegisterCase> {};
 
 TEST_P(ShellVerbRegister, LeavesTheVerbUnderTheFileClass) {
     const RegisterCase& c = GetParam();
@@ -129,18 +134,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellVerbRegister, ::testing::ValuesIn(kRegister
 
 TEST_F(ShellVerbTest, WritesTheShiftJisBytesOfItsTexts) {
     RegisterShellVerbFor(kProgram);
-    EXPECT_EQ(Dump(HKEY_CLASSES_ROOT, {"bmpfile"}),
-              (Lines{"bmpfile",
-                     ValueLine("bmpfile", "", REG_SZ,
-                               {"\x83\x72\x83\x62\x83\x67\x83\x7D\x83\x62\x83\x76\x83\x74\x83\x40"
-                                "\x83\x43\x83\x8B\0",
-                                21}),
-                     "bmpfile\\shell", "bmpfile\\shell\\Tovaki",
-                     ValueLine("bmpfile\\shell\\Tovaki", "", REG_SZ,
-                               {"JPEG\x82\xC9\x95\xCF\x8A\xB7(&J)\0", 15}),
-                     "bmpfile\\shell\\Tovaki\\command",
-                     ValueLine("bmpfile\\shell\\Tovaki\\command", "", REG_SZ,
-                               std::string("\"C:\\Program Files\\x\\Tovaki.exe\" \"%1\"") + '\0')}));
+    EXPECT_EQ(
+        Dump(HKEY_CLASSES_ROOT, {"bmpfile"}),
+        (Lines{"bmpfile",
+               ValueLine("bmpfile", "", REG_SZ,
+                         {"\x83\x72\x83\x62\x83\x67\x83\x7D\x83\x62\x83\x76\x83\x74\x83\x40"
+                          "\x83\x43\x83\x8B\0",
+                          21}),
+               "bmpfile\\shell", "bmpfile\\shell\\Tovaki",
+               ValueLine("bmpfile\\shell\\Tovaki", "", REG_SZ, {"JPEG\x82\xC9\x95\xCF\x8A\xB7(&J)\0", 15}),
+               "bmpfile\\shell\\Tovaki\\command",
+               ValueLine("bmpfile\\shell\\Tovaki\\command", "", REG_SZ,
+                         std::string("\"C:\\Program Files\\x\\Tovaki.exe\" \"%1\"") + '\0')}));
 }
 
 TEST_F(ShellVerbTest, RegisteringAgainChangesNothing) {
@@ -154,8 +159,8 @@ TEST_F(ShellVerbTest, CommandNamesTheRunningProgram) {
     RegisterShellVerb();
     char data[4096] = {};
     DWORD size = sizeof data - 1;
-    ASSERT_EQ(RegGetValueA(HKEY_CLASSES_ROOT, "bmpfile\\shell\\Tovaki\\command", nullptr,
-                           RRF_RT_REG_SZ, nullptr, data, &size),
+    ASSERT_EQ(RegGetValueA(HKEY_CLASSES_ROOT, "bmpfile\\shell\\Tovaki\\command", nullptr, RRF_RT_REG_SZ,
+                           nullptr, data, &size),
               ERROR_SUCCESS);
     const std::string command = data;
     const std::string tail = "\" \"%1\"";
@@ -198,9 +203,8 @@ public:
     std::string AnsiPath() const {
         const std::wstring wide = WidePath();
         std::string ansi(wide.size() * 2, '\0');
-        ansi.resize(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                        ansi.data(), static_cast<int>(ansi.size()), nullptr,
-                                        nullptr));
+        ansi.resize(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
+                                        static_cast<int>(ansi.size()), nullptr, nullptr));
         return ansi;
     }
 
@@ -229,12 +233,11 @@ TEST_P(ShellVerbProgramPath, IsReadWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShellVerbProgramPath,
-    ::testing::Values(
-        DeepCase{"MoreThanMaxPathCharacters",
-                 {std::wstring(100, L'a'), std::wstring(100, L'b'), std::wstring(100, L'c')}},
-        // Fewer than MAX_PATH characters, but more than MAX_PATH bytes in
-        // code page 932.
-        DeepCase{"MoreThanMaxPathBytes", {std::wstring(80, L'写'), std::wstring(80, L'真')}}),
+    ::testing::Values(DeepCase{"MoreThanMaxPathCharacters",
+                               {std::wstring(100, L'a'), std::wstring(100, L'b'), std::wstring(100, L'c')}},
+                      // Fewer than MAX_PATH characters, but more than MAX_PATH bytes in
+                      // code page 932.
+                      DeepCase{"MoreThanMaxPathBytes", {std::wstring(80, L'写'), std::wstring(80, L'真')}}),
     CaseName());
 
 // A default value of .bmp that is no text stops the registration before
@@ -273,8 +276,7 @@ struct RefusedCase {
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
-class ShellVerbRefused : public ShellVerbTest,
-                         public ::testing::WithParamInterface<RefusedCase> {};
+class ShellVerbRefused : public ShellVerbTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 const RefusedCase kRefusedCases[] = {
     // A key name is at most 255 characters long.
@@ -283,8 +285,7 @@ const RefusedCase kRefusedCases[] = {
     {"VolatileClassKey",
      [] {
          BmpDefault(REG_SZ, kVolatileClass + '\0');
-         SetRawValue(HKEY_CLASSES_ROOT, kVolatileClass, "", REG_SZ, {"v\0", 2},
-                     REG_OPTION_VOLATILE);
+         SetRawValue(HKEY_CLASSES_ROOT, kVolatileClass, "", REG_SZ, {"v\0", 2}, REG_OPTION_VOLATILE);
      },
      kVolatileClass, ""},
 };
@@ -316,14 +317,13 @@ TEST_F(ShellVerbTest, BmpThatMayNotBeWrittenStillNamesItsClass) {
 // The class is settled before the verb key is written, and the verb key
 // before its command key; what was written before a refusal stays.
 TEST_F(ShellVerbTest, WritesBeforeARefusalStay) {
-    SetRawValue(HKEY_CLASSES_ROOT, "bmpfile\\shell\\Tovaki", "", REG_SZ, {"old\0", 4},
-                REG_OPTION_VOLATILE);
+    SetRawValue(HKEY_CLASSES_ROOT, "bmpfile\\shell\\Tovaki", "", REG_SZ, {"old\0", 4}, REG_OPTION_VOLATILE);
     EXPECT_EQ(RegistryErrorOf([] { RegisterShellVerbFor(kProgram); }), "'' の設定に失敗しました");
-    EXPECT_EQ(State("bmpfile"),
-              (Lines{".bmp", ValueLine(".bmp", "", REG_SZ, {"bmpfile\0", 8}), "bmpfile",
-                     ValueLine("bmpfile", "", REG_SZ, std::string("ビットマップファイル") + '\0'),
-                     "bmpfile\\shell", "bmpfile\\shell\\Tovaki",
-                     ValueLine("bmpfile\\shell\\Tovaki", "", REG_SZ, kMenuText)}));
+    EXPECT_EQ(
+        State("bmpfile"),
+        (Lines{".bmp", ValueLine(".bmp", "", REG_SZ, {"bmpfile\0", 8}), "bmpfile",
+               ValueLine("bmpfile", "", REG_SZ, std::string("ビットマップファイル") + '\0'), "bmpfile\\shell",
+               "bmpfile\\shell\\Tovaki", ValueLine("bmpfile\\shell\\Tovaki", "", REG_SZ, kMenuText)}));
 }
 
 }  // namespace

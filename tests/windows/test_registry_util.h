@@ -6,8 +6,8 @@
 #include <sddl.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -24,16 +24,14 @@ inline KeyHandle OpenTestKey(HKEY root, const std::string& path) {
     return KeyHandle(key);
 }
 
-inline bool KeyExists(HKEY root, const std::string& path) {
-    return OpenTestKey(root, path).Valid();
-}
+inline bool KeyExists(HKEY root, const std::string& path) { return OpenTestKey(root, path).Valid(); }
 
 // Creates the key as needed and stores the raw bytes, no null added.
-inline void SetRawValue(HKEY root, const std::string& path, const std::string& name,
-                        DWORD type, const std::string& data, DWORD options = 0) {
+inline void SetRawValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
+                        const std::string& data, DWORD options = 0) {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, options, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, options, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         throw std::runtime_error("cannot create " + path);
     KeyHandle owner(key);
     if (RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
@@ -81,8 +79,8 @@ inline void DumpInto(HKEY root, const std::string& path, std::vector<std::string
         DWORD type = 0;
         std::string data(1 << 16, '\0');
         DWORD dataSize = static_cast<DWORD>(data.size());
-        if (RegEnumValueA(key.Get(), i, name, &nameSize, nullptr, &type,
-                          reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
+        if (RegEnumValueA(key.Get(), i, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                          &dataSize) != ERROR_SUCCESS)
             break;
         data.resize(dataSize);
         values.push_back(ValueLine(path, std::string(name, nameSize), type, data));
@@ -93,8 +91,7 @@ inline void DumpInto(HKEY root, const std::string& path, std::vector<std::string
     for (DWORD i = 0;; ++i) {
         char name[256];
         DWORD nameSize = sizeof name;
-        if (RegEnumKeyExA(key.Get(), i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
+        if (RegEnumKeyExA(key.Get(), i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         subkeys.emplace_back(name, nameSize);
     }
@@ -133,14 +130,12 @@ public:
 private:
     // One instance lives at a time.
     static constexpr char kBackupRoot[] = "Software\\Tovaki test backup";
-    static std::string BackupPath(std::size_t i) {
-        return kBackupRoot + ("\\" + std::to_string(i));
-    }
+    static std::string BackupPath(std::size_t i) { return kBackupRoot + ("\\" + std::to_string(i)); }
     static void Copy(HKEY fromRoot, const std::string& from, HKEY toRoot, const std::string& to) {
         KeyHandle source = OpenTestKey(fromRoot, from);
         HKEY target = nullptr;
-        if (!source || RegCreateKeyExA(toRoot, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                       nullptr, &target, nullptr) != ERROR_SUCCESS)
+        if (!source || RegCreateKeyExA(toRoot, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target,
+                                       nullptr) != ERROR_SUCCESS)
             return;
         KeyHandle owner(target);
         RegCopyTreeA(source.Get(), nullptr, target);
@@ -169,8 +164,8 @@ private:
     void SetAccess(const char* sddl) {
         PSECURITY_DESCRIPTOR descriptor = nullptr;
         HKEY key = nullptr;
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1,
-                                                                  &descriptor, nullptr))
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
+                                                                  nullptr))
             throw std::runtime_error("bad access list");
         if (RegOpenKeyExA(root_, path_.c_str(), 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
             RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor);
