@@ -44,7 +44,7 @@ HWND PollForWindow(Find find, Ended ended, Timeout timeout) {
 
 }  // namespace
 
-Program::Program(const std::string& exePath, const std::string& arguments)
+Program::Program(const std::string& exePath, const std::string& arguments, bool suspended)
     : commandLine_("\"" + exePath + "\"" + (arguments.empty() ? "" : " " + arguments)) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -52,16 +52,22 @@ Program::Program(const std::string& exePath, const std::string& arguments)
     // CreateProcessA may write into the command line.
     std::vector<char> line(commandLine_.begin(), commandLine_.end());
     line.push_back('\0');
-    if (!CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
+    if (!CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0,
+                        nullptr, nullptr, &startup, &info)) {
         throw std::runtime_error("cannot start " + commandLine_ + ", error " + std::to_string(GetLastError()));
     }
-    CloseHandle(info.hThread);
+    thread_.Reset(info.hThread);
+    if (!suspended) thread_.Reset(nullptr);
     process_.Reset(info.hProcess);
     processId_ = info.dwProcessId;
 }
 
 Program::~Program() { Kill(); }
+
+void Program::Resume() {
+    if (thread_) ResumeThread(thread_.Get());
+    thread_.Reset(nullptr);
+}
 
 HWND Program::FindTopLevel(bool (*matches)(HWND, const std::string&), const std::string& wanted) const {
     Search search{processId_, matches, wanted, nullptr};
@@ -102,7 +108,9 @@ void Program::Kill() {
 Programs StartEach(const std::string& exePath, const std::vector<std::string>& arguments) {
     Programs programs;
     programs.reserve(arguments.size());
-    for (const std::string& argument : arguments) programs.push_back(std::make_unique<Program>(exePath, argument));
+    for (const std::string& argument : arguments)
+        programs.push_back(std::make_unique<Program>(exePath, argument, true));
+    for (const auto& program : programs) program->Resume();
     return programs;
 }
 

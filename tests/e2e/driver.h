@@ -20,7 +20,8 @@ public:
     // Starts exePath with the command line "exePath" (quoted), followed by a
     // space and arguments exactly as given when arguments is not empty.
     // Throws std::runtime_error when the process cannot be created.
-    Program(const std::string& exePath, const std::string& arguments);
+    // A suspended program runs from Resume on.
+    Program(const std::string& exePath, const std::string& arguments, bool suspended = false);
     // A program still running (a failed test) is killed.
     ~Program();
     Program(const Program&) = delete;
@@ -41,6 +42,7 @@ public:
     std::optional<DWORD> WaitForExit(Timeout timeout = kWaitLimit);
 
     void Kill();
+    void Resume();
 
     // The visible top-level dialog box of the program now, or nullptr.
     HWND VisibleBox() const;
@@ -51,13 +53,17 @@ private:
 
     std::string commandLine_;
     KernelHandle process_;
+    KernelHandle thread_;  // held while suspended
     DWORD processId_ = 0;
 };
 
 using Programs = std::vector<std::unique_ptr<Program>>;
 
-// Starts exePath once for each of the arguments, one process right after the
-// other, as the shell starts one process per file of a selection.
+// Starts exePath once for each of the arguments, all within a few
+// milliseconds, as the shell starts one process per file of a selection.
+// (Under Wine CreateProcess waits for the new process to set itself up, a
+// quarter of a second each here; the processes are therefore created
+// suspended and then set running one right after the other.)
 Programs StartEach(const std::string& exePath, const std::vector<std::string>& arguments);
 
 struct BoxOfProgram {
