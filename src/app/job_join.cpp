@@ -99,8 +99,7 @@ std::vector<Ticks> OtherStarts(Ticks since) {
     if (!snapshot) return starts;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
-         more = Process32NextW(snapshot.Get(), &entry)) {
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
         if (entry.th32ProcessID == GetCurrentProcessId() || lstrcmpiW(entry.szExeFile, name) != 0) continue;
         DWORD theirs = 0;
         if (!ProcessIdToSessionId(entry.th32ProcessID, &theirs) || theirs != session) continue;
@@ -111,6 +110,7 @@ std::vector<Ticks> OtherStarts(Ticks since) {
     }
     return starts;
 }
+
 
 }  // namespace
 
@@ -275,8 +275,7 @@ void JobJoin::WaitForStarters() {
         until = std::max(until, start + kWindow.count() * kTicksPerMillisecond);
     }
     if (until > now)
-        deadline_ = std::max(deadline_,
-                             Clock::now() + std::chrono::milliseconds((until - now) / kTicksPerMillisecond));
+        deadline_ = std::max(deadline_, Clock::now() + std::chrono::milliseconds((until - now) / kTicksPerMillisecond));
 }
 
 void JobJoin::Done() {
