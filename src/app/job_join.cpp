@@ -1,7 +1,6 @@
 #include "app/job_join.h"
 
 #include <sddl.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <vector>
@@ -60,58 +59,6 @@ bool Finish(HANDLE handle, OVERLAPPED& overlapped, HANDLE stop, DWORD millisecon
 
 bool Started(BOOL result) { return result || GetLastError() == ERROR_IO_PENDING; }
 
-// Times in the system's 100-nanosecond units.
-using Ticks = std::int64_t;
-constexpr Ticks kTicksPerMillisecond = 10000;
-
-Ticks TicksOf(const FILETIME& time) {
-    return static_cast<Ticks>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-}
-
-Ticks Now() {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return TicksOf(now);
-}
-
-// When the process started; nothing when the system will not tell.
-std::optional<Ticks> CreationOf(HANDLE process) {
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;
-    return TicksOf(created);
-}
-
-// A process of ours that is still starting may be a settings run, which
-// never hands anything over: it is waited for this long at most.
-constexpr Ticks kLongestStart = 3000 * kTicksPerMillisecond;
-
-// Processes of this program in this session, other than this one, started
-// no earlier than since and still running: the times they started.
-std::vector<Ticks> OtherStarts(Ticks since) {
-    std::vector<Ticks> starts;
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const wchar_t* name = wcsrchr(self, L'\\') ? wcsrchr(self, L'\\') + 1 : self;
-    DWORD session = 0;
-    ProcessIdToSessionId(GetCurrentProcessId(), &session);
-
-    KernelHandle snapshot(NullIfInvalid(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)));
-    if (!snapshot) return starts;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
-        if (entry.th32ProcessID == GetCurrentProcessId() || lstrcmpiW(entry.szExeFile, name) != 0) continue;
-        DWORD theirs = 0;
-        if (!ProcessIdToSessionId(entry.th32ProcessID, &theirs) || theirs != session) continue;
-        KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
-        if (!process || WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0) continue;
-        const std::optional<Ticks> created = CreationOf(process.Get());
-        if (created && *created >= since) starts.push_back(*created);
-    }
-    return starts;
-}
-
-
 }  // namespace
 
 JobJoin::JobJoin(const std::wstring& path)
@@ -137,12 +84,7 @@ JobJoin::JobJoin(const std::wstring& path)
     pending_.emplace_back(0, path);
     received_ = 1;
     // Without the job's name this process takes no other file.
-    deadline_ = Clock::now();
-    if (ownsMutex_) {
-        KernelHandle self(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, GetCurrentProcessId()));
-        started_ = self ? CreationOf(self.Get()).value_or(Now()) : Now();
-        WaitForStarters();
-    }
+    deadline_ = ownsMutex_ ? Clock::now() + kWindow : Clock::now();
     if (ownsMutex_) listener_ = std::thread(&JobJoin::Listen, this);
 }
 
@@ -249,7 +191,6 @@ std::optional<std::pair<std::size_t, std::wstring>> JobJoin::Next() {
         if (isClosed_) return std::nullopt;
         // The window closes only while no file is being worked on: a file
         // that arrives meanwhile still joins.
-        if (busy_ == 0 && Clock::now() >= deadline_) WaitForStarters();
         if (busy_ == 0 && Clock::now() >= deadline_) {
             isClosed_ = true;
             SetEvent(closed_.Get());
@@ -262,20 +203,6 @@ std::optional<std::pair<std::size_t, std::wstring>> JobJoin::Next() {
             changed_.wait(guard);
         }
     }
-}
-
-void JobJoin::WaitForStarters() {
-    const Ticks now = Now();
-    // Since a moment before this process: Explorer may have started the
-    // processes of a selection in any order.
-    Ticks until = started_ + kWindow.count() * kTicksPerMillisecond;
-    for (const Ticks start : OtherStarts(started_ - kWindow.count() * kTicksPerMillisecond)) {
-        // One still starting is waited for, a little at a time.
-        if (now < start + kLongestStart) until = std::max(until, now + 20 * kTicksPerMillisecond);
-        until = std::max(until, start + kWindow.count() * kTicksPerMillisecond);
-    }
-    if (until > now)
-        deadline_ = std::max(deadline_, Clock::now() + std::chrono::milliseconds((until - now) / kTicksPerMillisecond));
 }
 
 void JobJoin::Done() {

@@ -16,7 +16,6 @@
 // clocks come with <condition_variable>.
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -31,13 +30,10 @@ class JobJoin {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // How long after the start of the newest process of ours, and after
-    // the last file that arrived, the owner keeps taking files: long enough
-    // for Explorer to start the next process of a selection, which then
-    // keeps the window open until its file arrives. Counted from the
-    // process's creation, not from its first instruction, so that the time
-    // the system takes to start a process counts towards it.
-    static constexpr std::chrono::milliseconds kWindow{200};
+    // How long after its start, and after the last file that arrived, the
+    // owner keeps taking files: long enough for the processes of one
+    // selection, short enough to cost a single conversion little.
+    static constexpr std::chrono::milliseconds kWindow{300};
 
     // Hands path over to a job that is taking files, or becomes the owner
     // of a new job that holds path as its first file.
@@ -73,9 +69,6 @@ private:
     bool TryHandOver(const std::wstring& path);
     void Listen();
     bool Take(const std::wstring& path);
-    // Moves the deadline past any process of ours that started since this
-    // one and has not yet handed its file over.
-    void WaitForStarters();
 
     bool handedOver_ = false;
     std::wstring pipeName_;
@@ -92,7 +85,6 @@ private:
     std::size_t finished_ = 0;
     std::size_t busy_ = 0;
     Clock::time_point deadline_;
-    std::int64_t started_ = 0;  // this process's creation, in the system's time
     bool isClosed_ = false;
     bool cancelled_ = false;
 };
