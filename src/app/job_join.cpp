@@ -1,8 +1,10 @@
 #include "app/job_join.h"
 
 #include <sddl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tovaki {
@@ -59,7 +61,68 @@ bool Finish(HANDLE handle, OVERLAPPED& overlapped, HANDLE stop, DWORD millisecon
 
 bool Started(BOOL result) { return result || GetLastError() == ERROR_IO_PENDING; }
 
+// Process creation times, in the system's 100-nanosecond units.
+using Ticks = std::int64_t;
+constexpr Ticks kTicksPerMillisecond = 10000;
+
+Ticks TicksOf(const FILETIME& time) {
+    return static_cast<Ticks>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+Ticks TicksNow() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return TicksOf(now);
+}
+
+std::optional<Ticks> CreationOf(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;
+    return TicksOf(created);
+}
+
+// The moment, on the steady clock, when window has passed since created.
+JobJoin::Clock::time_point WindowAfter(Ticks created) {
+    const Ticks left = created + JobJoin::kWindow.count() * kTicksPerMillisecond - TicksNow();
+    return JobJoin::Clock::now() + std::chrono::milliseconds(left / kTicksPerMillisecond);
+}
+
+// A process of ours that has not said what it is after this long is taken
+// for one that never will (it hangs, or is of an older build).
+constexpr Ticks kLongestStart = 10000 * kTicksPerMillisecond;
+
+// How often the owner looks again while processes are still starting.
+constexpr std::chrono::milliseconds kLookAgain{20};
+
+std::wstring SettledName(DWORD process) { return L"Local\\Tovaki.Settled." + std::to_wstring(process); }
+
+bool IsSettled(DWORD process) {
+    return static_cast<bool>(KernelHandle(OpenEventW(SYNCHRONIZE, FALSE, SettledName(process).c_str())));
+}
+
+// The file name of this program, without its folder.
+std::wstring OwnFileName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
+
+void AnnounceSettled() {
+    // Never closed: the name lives as long as this process.
+    static const HANDLE settled =
+        CreateEventW(nullptr, TRUE, TRUE, SettledName(GetCurrentProcessId()).c_str());
+    static_cast<void>(settled);
+}
 
 JobJoin::JobJoin(const std::wstring& path)
     : closed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
@@ -76,16 +139,22 @@ JobJoin::JobJoin(const std::wstring& path)
         }
         if (TryHandOver(path)) {
             handedOver_ = true;
+            AnnounceSettled();
             return;
         }
         if (Clock::now() > giveUp) break;
         Sleep(10);
     }
+    AnnounceSettled();
     pending_.emplace_back(0, path);
     received_ = 1;
     // Without the job's name this process takes no other file.
-    deadline_ = ownsMutex_ ? Clock::now() + kWindow : Clock::now();
-    if (ownsMutex_) listener_ = std::thread(&JobJoin::Listen, this);
+    deadline_ = Clock::now();
+    if (ownsMutex_) {
+        const std::optional<Ticks> created = CreationOf(GetCurrentProcess());
+        deadline_ = created ? WindowAfter(*created) : Clock::now() + kWindow;
+        listener_ = std::thread(&JobJoin::Listen, this);
+    }
 }
 
 JobJoin::~JobJoin() { StopTaking(); }
@@ -192,6 +261,13 @@ std::optional<std::pair<std::size_t, std::wstring>> JobJoin::Next() {
         // The window closes only while no file is being worked on: a file
         // that arrives meanwhile still joins.
         if (busy_ == 0 && Clock::now() >= deadline_) {
+            guard.unlock();
+            const Clock::time_point starting = StartingPeersDeadline();
+            guard.lock();
+            deadline_ = std::max(deadline_, starting);
+            // A file may have arrived, or another worker closed the job.
+            if (Clock::now() < deadline_ || !pending_.empty() || busy_ != 0 || isClosed_ || cancelled_)
+                continue;
             isClosed_ = true;
             SetEvent(closed_.Get());
             changed_.notify_all();
@@ -203,6 +279,34 @@ std::optional<std::pair<std::size_t, std::wstring>> JobJoin::Next() {
             changed_.wait(guard);
         }
     }
+}
+
+JobJoin::Clock::time_point JobJoin::StartingPeersDeadline() const {
+    Clock::time_point until = Clock::time_point::min();
+    const std::wstring name = OwnFileName();
+    const DWORD self = GetCurrentProcessId();
+    DWORD session = 0;
+    ProcessIdToSessionId(self, &session);
+    const Ticks now = TicksNow();
+
+    KernelHandle snapshot(NullIfInvalid(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)));
+    if (!snapshot) return until;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+         more = Process32NextW(snapshot.Get(), &entry)) {
+        const DWORD id = entry.th32ProcessID;
+        DWORD theirs = 0;
+        if (id == self || lstrcmpiW(entry.szExeFile, name.c_str()) != 0 ||
+            !ProcessIdToSessionId(id, &theirs) || theirs != session || IsSettled(id))
+            continue;
+        KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id));
+        if (!process || WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0) continue;
+        const std::optional<Ticks> created = CreationOf(process.Get());
+        if (!created || now - *created > kLongestStart) continue;
+        until = std::max({until, Clock::now() + kLookAgain, WindowAfter(*created)});
+    }
+    return until;
 }
 
 void JobJoin::Done() {

@@ -8,6 +8,15 @@
 // arrives as its path in UTF-16 and is acknowledged with one byte, so that
 // a process whose file was not taken (the job had just closed) becomes the
 // owner of a new job instead.
+//
+// When the job closes: the processes of a selection start within moments
+// of each other, but each may take long to reach its first instruction
+// (a quarter of a second is common under load). So the owner keeps taking
+// files while any process of this program in the session is still starting,
+// that is, has not yet said what it is (see AnnounceSettled), and until
+// kWindow after the start of the newest one it has seen and after the last
+// file that arrived. A single conversion thus waits only for what is left of
+// kWindow after its own process was created.
 #pragma once
 
 #include <windows.h>
@@ -30,10 +39,11 @@ class JobJoin {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // How long after its start, and after the last file that arrived, the
-    // owner keeps taking files: long enough for the processes of one
-    // selection, short enough to cost a single conversion little.
-    static constexpr std::chrono::milliseconds kWindow{300};
+    // How long after the creation of the newest process of a selection, and
+    // after the last file that arrived, the owner keeps taking files: longer
+    // than the shell takes between the processes of one selection, short
+    // enough to cost a single conversion little.
+    static constexpr std::chrono::milliseconds kWindow{200};
 
     // Hands path over to a job that is taking files, or becomes the owner
     // of a new job that holds path as its first file.
@@ -67,6 +77,8 @@ public:
 
 private:
     bool TryHandOver(const std::wstring& path);
+    // Until when the processes still starting keep the job open.
+    Clock::time_point StartingPeersDeadline() const;
     void Listen();
     bool Take(const std::wstring& path);
 
@@ -88,5 +100,10 @@ private:
     bool isClosed_ = false;
     bool cancelled_ = false;
 };
+
+// Tells a job's owner that this process hands no file over (any more): it
+// is a settings run, the owner of a job, or has handed its file over. Holds
+// until the process ends.
+void AnnounceSettled();
 
 }  // namespace tovaki

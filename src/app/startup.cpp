@@ -70,6 +70,8 @@ int Startup(const wchar_t* commandLine) {
             // no dialog, and reads the settings once, for itself.
             return RunJob(join, LoadSettings());
         } else {
+            // No job waits for this process.
+            AnnounceSettled();
             Forms forms;
             Application().Run();
         }
