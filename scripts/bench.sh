@@ -11,7 +11,7 @@
 # against cjpeg and ImageMagick; it gets help a Windows program does not
 # (huge pages), so it is a second opinion only.
 #
-#   scripts/bench.sh [RUNS]        (default 7)
+#   scripts/bench.sh [RUNS [IMAGE...]]    (default 7 runs of every image)
 set -euo pipefail
 
 runs=${1:-7}
@@ -42,7 +42,21 @@ make_image() {  # name: photo<bits>_<w>x<h>, mono1_<w>x<h> or rle8_<w>x<h>
     esac
 }
 images=(photo24_1920x1080 photo24_4000x3000 photo24_8000x6000 photo8_4000x3000 mono1_8000x6000 rle8_4000x3000)
+[ $# -gt 1 ] && images=("${@:2}")
 for image in "${images[@]}"; do make_image "$image"; done
+# cjpeg reads neither 1-bit nor RLE bitmaps: it gets the same picture as an
+# uncompressed 24-bit one, which it turns into the same JPEG as the original
+# would give it.
+cjpeg_input() {  # image -> the bitmap cjpeg reads
+    case $1 in
+        mono1_* | rle8_*)
+            local out="$data/$1.rgb24.bmp"
+            [ -f "$out" ] || convert "$data/$1.bmp" -type TrueColor "BMP3:$out"
+            echo "$out" ;;
+        *) echo "$data/$1.bmp" ;;
+    esac
+}
+for image in "${images[@]}"; do cjpeg_input "$image" >/dev/null; done
 
 # --- Tovaki.exe under Wine ---------------------------------------------------
 win="$root/build/win64"
@@ -90,7 +104,8 @@ for run in $(seq "$runs"); do
         rm -f "$data/$image.jpg"
         echo "$image tovaki $(time_exe "$(dos "$win/Tovaki.exe")" "$bmp")" >>"$wine_results"
         mv "$data/$image.jpg" "$data/$image.tovaki.jpg"
-        echo "$image cjpeg $(time_exe "$(dos "$cjpeg_exe")" -quality "$quality" -outfile "$(dos "$data/$image.cjpeg.jpg")" "$bmp")" >>"$wine_results"
+        echo "$image cjpeg $(time_exe "$(dos "$cjpeg_exe")" -quality "$quality" -outfile "$(dos "$data/$image.cjpeg.jpg")" \
+            "$(dos "$(cjpeg_input "$image")")")" >>"$wine_results"
         echo "$image box $(time_exe "$(dos "$win/bench/tovaki_box_at_once.exe")")" >>"$wine_results"
         echo "$image nothing $(time_exe "$(dos "$win/bench/tovaki_do_nothing.exe")")" >>"$wine_results"
     done
@@ -98,6 +113,7 @@ done
 
 stat_of() { awk -v i="$1" -v t="$2" -v c="$3" '$1 == i && $2 == t { print $c }' "$wine_results" | median; }
 echo "Tovaki.exe and cjpeg.exe under Wine, quality $quality, medians of $runs interleaved runs"
+echo "(for mono1 and rle8, cjpeg reads the same picture as a 24-bit bitmap)"
 printf '%-19s %-7s %9s %8s %7s %9s %10s %10s\n' image tool "median ms" "work ms" "x cjpeg" "peak MiB" "extra MiB" "same bytes"
 verdicts=()
 for image in "${images[@]}"; do
@@ -146,7 +162,7 @@ run_tool() {  # tool image -> "wall user sys peak_kib"
     local in="$data/$2.bmp" out="$data/$2.native-$1.jpg"
     case $1 in
         tovaki)  "$tools/tovaki_measure" "$tools/tovaki_convert" "$in" "$out" "$quality" ;;
-        cjpeg)   "$tools/tovaki_measure" cjpeg -quality "$quality" -outfile "$out" "$in" ;;
+        cjpeg)   "$tools/tovaki_measure" cjpeg -quality "$quality" -outfile "$out" "$(cjpeg_input "$2")" ;;
         convert) "$tools/tovaki_measure" convert "$in" -quality "$quality" -sampling-factor 2x2 "$out" ;;
     esac
 }

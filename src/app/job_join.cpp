@@ -150,9 +150,11 @@ JobJoin::JobJoin(const std::wstring& path)
     received_ = 1;
     // Without the job's name this process takes no other file.
     deadline_ = Clock::now();
+    lookedAt_ = deadline_;
     if (ownsMutex_) {
         const std::optional<Ticks> created = CreationOf(GetCurrentProcess());
         deadline_ = created ? WindowAfter(*created) : Clock::now() + kWindow;
+        lookedAt_ = Clock::time_point::min();
         listener_ = std::thread(&JobJoin::Listen, this);
     }
 }
@@ -258,25 +260,33 @@ std::optional<std::pair<std::size_t, std::wstring>> JobJoin::Next() {
             return next;
         }
         if (isClosed_) return std::nullopt;
-        // The window closes only while no file is being worked on: a file
-        // that arrives meanwhile still joins.
-        if (busy_ == 0 && Clock::now() >= deadline_) {
-            guard.unlock();
-            const Clock::time_point starting = StartingPeersDeadline();
-            guard.lock();
-            deadline_ = std::max(deadline_, starting);
-            // A file may have arrived, or another worker closed the job.
-            if (Clock::now() < deadline_ || !pending_.empty() || busy_ != 0 || isClosed_ || cancelled_)
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline_) {
+            // Once the window has passed, a worker that has nothing to do
+            // looks for processes still starting, while the others may
+            // still be converting.
+            if (lookedAt_ < deadline_ && !looking_) {
+                looking_ = true;
+                guard.unlock();
+                const Clock::time_point starting = StartingPeersDeadline();
+                guard.lock();
+                looking_ = false;
+                lookedAt_ = now;
+                deadline_ = std::max(deadline_, starting);
+                changed_.notify_all();
                 continue;
-            isClosed_ = true;
-            SetEvent(closed_.Get());
-            changed_.notify_all();
-            return std::nullopt;
-        }
-        if (busy_ == 0) {
-            changed_.wait_until(guard, deadline_);
-        } else {
+            }
+            // The window closes only while no file is being worked on: a
+            // file that arrives meanwhile still joins.
+            if (busy_ == 0 && lookedAt_ >= deadline_) {
+                isClosed_ = true;
+                SetEvent(closed_.Get());
+                changed_.notify_all();
+                return std::nullopt;
+            }
             changed_.wait(guard);
+        } else {
+            changed_.wait_until(guard, deadline_);
         }
     }
 }

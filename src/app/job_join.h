@@ -97,6 +97,10 @@ private:
     std::size_t finished_ = 0;
     std::size_t busy_ = 0;
     Clock::time_point deadline_;
+    // When processes still starting were last looked for, and whether a
+    // worker is looking now.
+    Clock::time_point lookedAt_;
+    bool looking_ = false;
     bool isClosed_ = false;
     bool cancelled_ = false;
 };
