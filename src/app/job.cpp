@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -51,23 +52,43 @@ private:
 // Runs the workers to the end while this thread keeps the job's windows
 // alive: it lets go of the job's name once no file can join, and shows the
 // progress of a long job, whose キャンセル stops it after the files in work.
-void ConvertAll(JobJoin& join, const TConversionSettings& settings, Results& results) {
+// A thread takes a while to start: the first worker starts before the job
+// opens to other processes and before the settings are read.
+std::shared_future<TConversionSettings> ConvertAll(JobJoin& join, TConversionSettings (*load)(),
+                                                   Results& results) {
+    std::promise<TConversionSettings> loaded;
+    const std::shared_future<TConversionSettings> settings = loaded.get_future().share();
     const unsigned cores = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
     std::atomic<unsigned> running{cores};
     KernelHandle allDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const auto work = [&] {
+        const TConversionSettings* taken = nullptr;
+        try {
+            taken = &settings.get();
+        } catch (...) {
+            // Raised again by the caller.
+        }
+        while (taken) {
+            auto next = join.Next();
+            if (!next) break;
+            Conversion conversion;
+            conversion.source = std::move(next->second);
+            Convert(conversion, *taken);
+            results.Put(next->first, std::move(conversion));
+            join.Done();
+        }
+        if (--running == 0) SetEvent(allDone.Get());
+    };
     std::vector<std::thread> workers;
-    for (unsigned i = 0; i < cores; ++i) {
-        workers.emplace_back([&] {
-            while (auto next = join.Next()) {
-                Conversion conversion;
-                conversion.source = std::move(next->second);
-                Convert(conversion, settings);
-                results.Put(next->first, std::move(conversion));
-                join.Done();
-            }
-            if (--running == 0) SetEvent(allDone.Get());
-        });
+    workers.emplace_back(work);
+    join.OpenToOthers();
+    try {
+        loaded.set_value(load());
+    } catch (...) {
+        join.Cancel();
+        loaded.set_exception(std::current_exception());
     }
+    while (workers.size() < cores) workers.emplace_back(work);
 
     const auto start = std::chrono::steady_clock::now();
     std::optional<ProgressWindow> progress;
@@ -95,6 +116,7 @@ void ConvertAll(JobJoin& join, const TConversionSettings& settings, Results& res
     }
     for (std::thread& worker : workers) worker.join();
     join.StopTaking();
+    return settings;
 }
 
 // --- the end of a job ---------------------------------------------------------
@@ -212,9 +234,10 @@ int FinishMany(const std::vector<Conversion>& conversions, std::size_t unstarted
 
 }  // namespace
 
-int RunJob(JobJoin& join, const TConversionSettings& settings) {
+int RunJob(JobJoin& join, TConversionSettings (*load)()) {
     Results results;
-    ConvertAll(join, settings, results);
+    const std::shared_future<TConversionSettings> loaded = ConvertAll(join, load, results);
+    const TConversionSettings& settings = loaded.get();
     std::vector<Conversion> conversions = results.Take();
     // Files a キャンセル left unconverted have no result.
     const std::size_t unstarted = join.Unstarted().size();

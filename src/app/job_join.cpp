@@ -126,7 +126,8 @@ void AnnounceSettled() {
 
 JobJoin::JobJoin(const std::wstring& path)
     : closed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+      stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      pipeClosed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     const std::wstring id = UserAndSession();
     pipeName_ = L"\\\\.\\pipe\\Tovaki.Job." + id;
     mutex_ = KernelHandle(CreateMutexW(nullptr, FALSE, (L"Local\\Tovaki.Job." + id).c_str()));
@@ -155,11 +156,17 @@ JobJoin::JobJoin(const std::wstring& path)
         const std::optional<Ticks> created = CreationOf(GetCurrentProcess());
         deadline_ = created ? WindowAfter(*created) : Clock::now() + kWindow;
         lookedAt_ = Clock::time_point::min();
-        listener_ = std::thread(&JobJoin::Listen, this);
     }
 }
 
-JobJoin::~JobJoin() { StopTaking(); }
+JobJoin::~JobJoin() {
+    StopTaking();
+    if (listener_.joinable()) listener_.join();
+}
+
+void JobJoin::OpenToOthers() {
+    if (ownsMutex_ && !listener_.joinable()) listener_ = std::thread(&JobJoin::Listen, this);
+}
 
 bool JobJoin::TryHandOver(const std::wstring& path) {
     HANDLE handle =
@@ -181,6 +188,11 @@ bool JobJoin::TryHandOver(const std::wstring& path) {
 }
 
 void JobJoin::Listen() {
+    // Set when this function leaves, after the pipe is closed.
+    struct Closed {
+        HANDLE event;
+        ~Closed() { SetEvent(event); }
+    } closed{pipeClosed_.Get()};
     KernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::vector<wchar_t> message(kMaxPathUnits + 1);
     for (bool first = true;; first = false) {
@@ -341,7 +353,9 @@ void JobJoin::StopTaking() {
         changed_.notify_all();
     }
     SetEvent(stop_.Get());
-    if (listener_.joinable()) listener_.join();
+    // A new owner could not make the job's pipe while ours is open. The
+    // thread itself ends in its own time.
+    if (listener_.joinable()) WaitForSingleObject(pipeClosed_.Get(), INFINITE);
     if (ownsMutex_) ReleaseMutex(mutex_.Get());
     ownsMutex_ = false;
 }

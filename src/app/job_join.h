@@ -55,6 +55,10 @@ public:
 
     bool HandedOver() const noexcept { return handedOver_; }
 
+    // For the owner: starts taking the files of other processes. Until then
+    // they wait to hand theirs over.
+    void OpenToOthers();
+
     // For the owner's workers: the next file and its number in the order of
     // arrival (from 0), waiting while files may still arrive; nothing once
     // the window has closed and every file was handed out, or after Cancel.
@@ -66,7 +70,8 @@ public:
     void Cancel();
 
     // Signalled once no more files are taken: the main thread then calls
-    // StopTaking, which releases the job's name to the next selection.
+    // StopTaking, which releases the job's name to the next selection as
+    // soon as the job's pipe is closed.
     HANDLE ClosedEvent() const noexcept { return closed_.Get(); }
     void StopTaking();
 
@@ -88,6 +93,7 @@ private:
     bool ownsMutex_ = false;
     KernelHandle closed_;
     KernelHandle stop_;
+    KernelHandle pipeClosed_;
     std::thread listener_;
 
     mutable std::mutex lock_;
