@@ -52,8 +52,9 @@ private:
 // Runs the workers to the end while this thread keeps the job's windows
 // alive: it lets go of the job's name once no file can join, and shows the
 // progress of a long job, whose キャンセル stops it after the files in work.
-// A thread takes a while to start: the first worker starts before the job
-// opens to other processes and before the settings are read.
+// A thread takes a while to start: the first worker starts first, reads the
+// settings and converts the first file while this thread opens the job to
+// other processes and starts the second worker.
 std::shared_future<TConversionSettings> ConvertAll(JobJoin& join, TConversionSettings (*load)(),
                                                    Results& results) {
     std::promise<TConversionSettings> loaded;
@@ -61,7 +62,15 @@ std::shared_future<TConversionSettings> ConvertAll(JobJoin& join, TConversionSet
     const unsigned cores = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
     std::atomic<unsigned> running{cores};
     KernelHandle allDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    const auto work = [&] {
+    const auto work = [&](bool first) {
+        if (first) {
+            try {
+                loaded.set_value(load());
+            } catch (...) {
+                join.Cancel();
+                loaded.set_exception(std::current_exception());
+            }
+        }
         const TConversionSettings* taken = nullptr;
         try {
             taken = &settings.get();
@@ -80,15 +89,9 @@ std::shared_future<TConversionSettings> ConvertAll(JobJoin& join, TConversionSet
         if (--running == 0) SetEvent(allDone.Get());
     };
     std::vector<std::thread> workers;
-    workers.emplace_back(work);
+    workers.emplace_back(work, true);
     join.OpenToOthers();
-    try {
-        loaded.set_value(load());
-    } catch (...) {
-        join.Cancel();
-        loaded.set_exception(std::current_exception());
-    }
-    while (workers.size() < cores) workers.emplace_back(work);
+    while (workers.size() < cores) workers.emplace_back(work, false);
 
     const auto start = std::chrono::steady_clock::now();
     std::optional<ProgressWindow> progress;
