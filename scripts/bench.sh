@@ -112,6 +112,9 @@ for run in $(seq "$runs"); do
 done
 
 stat_of() { awk -v i="$1" -v t="$2" -v c="$3" '$1 == i && $2 == t { print $c }' "$wine_results" | median; }
+# The two baselines do the same whatever the image: their median is taken
+# over every run of the table, which steadies it.
+base_of() { awk -v t="$1" -v c="$2" '$2 == t { print $c }' "$wine_results" | median; }
 echo "Tovaki.exe and cjpeg.exe under Wine, quality $quality, medians of $runs interleaved runs"
 echo "(for mono1 and rle8, cjpeg reads the same picture as a 24-bit bitmap)"
 printf '%-19s %-7s %9s %8s %7s %9s %10s %10s\n' image tool "median ms" "work ms" "x cjpeg" "peak MiB" "extra MiB" "same bytes"
@@ -119,16 +122,14 @@ verdicts=()
 for image in "${images[@]}"; do
     t_ms=$(stat_of "$image" tovaki 3); t_mib=$(stat_of "$image" tovaki 4)
     c_ms=$(stat_of "$image" cjpeg 3);  c_mib=$(stat_of "$image" cjpeg 4)
-    b_ms=$(stat_of "$image" box 3);    b_mib=$(stat_of "$image" box 4)
-    n_ms=$(stat_of "$image" nothing 3); n_mib=$(stat_of "$image" nothing 4)
+    b_ms=$(base_of box 3);     b_mib=$(base_of box 4)
+    n_ms=$(base_of nothing 3); n_mib=$(base_of nothing 4)
     same=no; cmp -s "$data/$image.tovaki.jpg" "$data/$image.cjpeg.jpg" && same=yes
     read -r t_work c_work ratio t_extra c_extra <<<"$(awk -v t="$t_ms" -v b="$b_ms" -v c="$c_ms" -v n="$n_ms" \
         -v tm="$t_mib" -v bm="$b_mib" -v cm="$c_mib" -v nm="$n_mib" \
         'BEGIN { tw = t - b; cw = c - n; printf "%.1f %.1f %.2f %.1f %.1f", tw, cw, (cw > 0 ? tw / cw : 0), tm - bm, cm - nm }')"
     printf '%-19s %-7s %9.1f %8.1f %7.2f %9.1f %10.1f %10s\n' "$image" tovaki "$t_ms" "$t_work" "$ratio" "$t_mib" "$t_extra" "$same"
     printf '%-19s %-7s %9.1f %8.1f %7.2f %9.1f %10.1f %10s\n' "$image" cjpeg "$c_ms" "$c_work" 1 "$c_mib" "$c_extra" "-"
-    printf '%-19s %-7s %9.1f %8s %7s %9.1f %10s %10s\n' "$image" box "$b_ms" - - "$b_mib" - -
-    printf '%-19s %-7s %9.1f %8s %7s %9.1f %10s %10s\n' "$image" nothing "$n_ms" - - "$n_mib" - -
 
     jpg_mib=$(awk -v b="$(stat -c %s "$data/$image.tovaki.jpg")" 'BEGIN { print b / 1048576 }')
     bmp_mib=$(awk -v b="$(stat -c %s "$data/$image.bmp")" 'BEGIN { print b / 1048576 }')
@@ -151,6 +152,8 @@ for image in "${images[@]}"; do
         line = line sprintf(" extra %.1f MiB <= %.1f MiB: %s; bytes identical: %s", e, l, (e <= l) ? ok : no, (s == "yes") ? ok : no)
         print line }')")
 done
+printf '%-19s %-7s %9.1f %8s %7s %9.1f %10s %10s\n' "(every run)" box "$(base_of box 3)" - - "$(base_of box 4)" - -
+printf '%-19s %-7s %9.1f %8s %7s %9.1f %10s %10s\n' "(every run)" nothing "$(base_of nothing 3)" - - "$(base_of nothing 4)" - -
 echo
 echo "Targets:"
 printf '%s\n' "${verdicts[@]}"
