@@ -12,10 +12,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver.h"
 #include "recorder_log.h"
+#include "support/bmp_builder.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/settings_file.h"
@@ -268,6 +270,66 @@ TEST_F(JobTest, SecondSelectionDuringTheFirstReportIsAJobOfItsOwn) {
     std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, (std::vector<std::string>{JpegOf(first[firstReport->program]),
                                                 JpegOf(second[secondReport->program])}));
+}
+
+// A job longer than a second shows its progress, file n of N; キャンセル
+// lets the files in work finish and converts no other, and the report says
+// what was done and what was left.
+TEST_F(JobTest, LongJobShowsProgressAndCancelLeavesTheRest) {
+    // Headers that promise 36000 x 36000 pixels of 1 bit and hold none: a
+    // bitmap cut short converts with its missing rows black, taking seconds.
+    std::vector<std::string> bitmaps = MakeBitmaps(4);
+    BmpShape huge;
+    huge.width = huge.height = 36000;
+    huge.bitCount = 1;
+    huge.palette = {{0, 0, 0}, {255, 255, 255}};
+    for (const std::string& bitmap : bitmaps) WriteFileBytes(bitmap, BuildBmpRaw(huge, {}));
+    // One file in work per core, two at most.
+    const std::size_t inWork = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+
+    const Programs tovaki = StartOnePerFile(bitmaps);
+    HWND progress = nullptr;
+    std::size_t owner = 0;
+    for (; owner < tovaki.size() && !progress; ++owner)
+        progress = tovaki[owner]->FindWindowByCaption("Tovaki");
+    ASSERT_TRUE(progress) << "no progress window";
+    --owner;
+    // Every file has arrived within a moment; none is done yet.
+    const HWND text = FindWindowExA(progress, nullptr, "Static", nullptr);
+    std::string shown;
+    for (int i = 0; i < 50 && shown != "ファイル 1 / 4 を変換しています…"; ++i) {
+        char buffer[200] = {};
+        GetWindowTextA(text, buffer, sizeof buffer);
+        shown = buffer;
+        Sleep(100);
+    }
+    EXPECT_EQ(shown, "ファイル 1 / 4 を変換しています…");
+    const HWND cancel = FindWindowExA(progress, nullptr, "Button", nullptr);
+    char caption[50] = {};
+    GetWindowTextA(cancel, caption, sizeof caption);
+    EXPECT_STREQ(caption, "キャンセル");
+    PostMessageA(cancel, BM_CLICK, 0, 0);
+
+    std::optional<BoxOfProgram> report = NextBoxOfAny(tovaki);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->program, owner);
+    const std::string done = inWork == 1 ? "p0" + std::to_string(owner + 1) + ".jpgを" + folder_.Path()
+                                         : std::to_string(inWork) + "個のJPEGファイルを" + folder_.Path();
+    EXPECT_EQ(report->box.caption, "情報");
+    EXPECT_EQ(report->box.text, done + "に保存しました。\n\nキャンセルしたため、残りの" +
+                                    std::to_string(bitmaps.size() - inWork) +
+                                    "個のファイルは変換していません。");
+    ASSERT_TRUE(Press(report->box, "OK"));
+    ExpectEnd(tovaki, owner, 0);
+
+    std::size_t converted = 0;
+    for (const std::string& bitmap : bitmaps) {
+        EXPECT_TRUE(FileExists(bitmap)) << bitmap;
+        converted += IsJpeg(JpegOf(bitmap));
+    }
+    EXPECT_EQ(converted, inWork);
+    EXPECT_TRUE(IsJpeg(JpegOf(bitmaps[owner])));
+    EXPECT_EQ(Opened(1), std::vector<std::string>{JpegOf(bitmaps[owner])});
 }
 
 }  // namespace
