@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -49,61 +49,97 @@ private:
     std::vector<Conversion> conversions_;
 };
 
-// Runs the workers to the end while this thread keeps the job's windows
-// alive: it lets go of the job's name once no file can join, and shows the
-// progress of a long job, whose キャンセル stops it after the files in work.
-// A thread takes a while to start: the first worker starts first, reads the
-// settings and converts the first file while this thread opens the job to
-// other processes and starts the second worker.
-std::shared_future<TConversionSettings> ConvertAll(JobJoin& join, TConversionSettings (*load)(),
-                                                   Results& results) {
-    std::promise<TConversionSettings> loaded;
-    const std::shared_future<TConversionSettings> settings = loaded.get_future().share();
-    const unsigned cores = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
-    std::atomic<unsigned> running{cores};
-    KernelHandle allDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    const auto work = [&](bool first) {
-        if (first) {
-            try {
-                loaded.set_value(load());
-            } catch (...) {
-                join.Cancel();
-                loaded.set_exception(std::current_exception());
-            }
-        }
-        const TConversionSettings* taken = nullptr;
-        try {
-            taken = &settings.get();
-        } catch (...) {
-            // Raised again by the caller.
-        }
-        while (taken) {
-            auto next = join.Next();
-            if (!next) break;
-            Conversion conversion;
-            conversion.source = std::move(next->second);
-            Convert(conversion, *taken);
-            results.Put(next->first, std::move(conversion));
-            join.Done();
-        }
-        if (--running == 0) SetEvent(allDone.Get());
-    };
-    std::vector<std::thread> workers;
-    workers.emplace_back(work, true);
-    join.OpenToOthers();
-    while (workers.size() < cores) workers.emplace_back(work, false);
+// Converts one file the job handed out and puts down its result; then says
+// so, after whatever must happen before the job may close.
+void Work(JobJoin& join, const TConversionSettings& settings, Results& results,
+          std::pair<std::size_t, std::wstring> file, const std::function<void()>& beforeDone = {}) {
+    Conversion conversion;
+    conversion.source = std::move(file.second);
+    Convert(conversion, settings);
+    results.Put(file.first, std::move(conversion));
+    if (beforeDone) beforeDone();
+    join.Done();
+}
 
-    const auto start = std::chrono::steady_clock::now();
+// The threads that convert files besides the main thread: started as files
+// arrive, one per core at most, one fewer while the main thread converts the
+// owner's own file. A single conversion thus starts none.
+class Workers {
+public:
+    Workers(JobJoin& join, const TConversionSettings& settings, Results& results)
+        : join_(join),
+          settings_(settings),
+          results_(results),
+          allDone_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~Workers() { JoinAll(); }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // A file has arrived; called with the job's lock held, so none can have
+    // ended for good before this.
+    void OnArrival() {
+        std::lock_guard guard(lock_);
+        arrived_ = true;
+        if (threads_.size() + (mainBusy_ ? 1 : 0) < cores_) Start();
+    }
+
+    // The main thread has converted its file: when files came meanwhile,
+    // one more worker takes its place.
+    void MainDone() {
+        std::lock_guard guard(lock_);
+        mainBusy_ = false;
+        if (arrived_ && threads_.size() < cores_) Start();
+    }
+
+    bool Any() {
+        std::lock_guard guard(lock_);
+        return !threads_.empty();
+    }
+
+    // Signalled when every worker has ended: none starts after that, as the
+    // job takes no file any more.
+    HANDLE AllDone() const { return allDone_.Get(); }
+
+    void JoinAll() {
+        for (std::thread& thread : threads_)
+            if (thread.joinable()) thread.join();
+    }
+
+private:
+    void Start() {
+        ++running_;
+        threads_.emplace_back([this] {
+            while (auto next = join_.Next()) Work(join_, settings_, results_, std::move(*next));
+            if (--running_ == 0) SetEvent(allDone_.Get());
+        });
+    }
+
+    JobJoin& join_;
+    const TConversionSettings& settings_;
+    Results& results_;
+    const unsigned cores_ = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+    std::mutex lock_;
+    std::vector<std::thread> threads_;
+    bool mainBusy_ = true;
+    bool arrived_ = false;
+    std::atomic<unsigned> running_{0};
+    KernelHandle allDone_;
+};
+
+// Keeps the job's windows alive until the workers are done: lets go of the
+// job's name once no file can join, and shows the progress of a job longer
+// than a second, whose キャンセル stops it after the files in work.
+void Supervise(JobJoin& join, Workers& workers, std::chrono::steady_clock::time_point start) {
     std::optional<ProgressWindow> progress;
     bool taking = true;
     for (;;) {
-        const HANDLE events[] = {allDone.Get(), join.ClosedEvent()};
+        const HANDLE events[] = {workers.AllDone(), join.ClosedEvent()};
         MsgWaitForMultipleObjects(taking ? 2 : 1, events, FALSE, 100, QS_ALLINPUT);
         if (taking && WaitForSingleObject(join.ClosedEvent(), 0) == WAIT_OBJECT_0) {
             join.StopTaking();
             taking = false;
         }
-        if (WaitForSingleObject(allDone.Get(), 0) == WAIT_OBJECT_0) break;
+        if (WaitForSingleObject(workers.AllDone(), 0) == WAIT_OBJECT_0) break;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (progress && IsDialogMessageW(progress->Handle(), &message)) continue;
@@ -117,9 +153,20 @@ std::shared_future<TConversionSettings> ConvertAll(JobJoin& join, TConversionSet
             if (progress->Cancelled()) join.Cancel();
         }
     }
-    for (std::thread& worker : workers) worker.join();
+}
+
+// Converts every file of the job: the owner's own on this thread at once,
+// the others on workers started as they arrive.
+void ConvertAll(JobJoin& join, const TConversionSettings& settings, Results& results) {
+    const auto start = std::chrono::steady_clock::now();
+    Workers workers(join, settings, results);
+    join.OpenToOthers([&workers] { workers.OnArrival(); });
+    if (auto own = join.Next()) {
+        Work(join, settings, results, std::move(*own), [&workers] { workers.MainDone(); });
+    }
+    if (workers.Any() || join.WaitForMore()) Supervise(join, workers, start);
     join.StopTaking();
-    return settings;
+    workers.JoinAll();
 }
 
 // --- the end of a job ---------------------------------------------------------
@@ -237,10 +284,9 @@ int FinishMany(const std::vector<Conversion>& conversions, std::size_t unstarted
 
 }  // namespace
 
-int RunJob(JobJoin& join, TConversionSettings (*load)()) {
+int RunJob(JobJoin& join, const TConversionSettings& settings) {
     Results results;
-    const std::shared_future<TConversionSettings> loaded = ConvertAll(join, load, results);
-    const TConversionSettings& settings = loaded.get();
+    ConvertAll(join, settings, results);
     std::vector<Conversion> conversions = results.Take();
     // Files a キャンセル left unconverted have no result.
     const std::size_t unstarted = join.Unstarted().size();

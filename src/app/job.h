@@ -8,13 +8,12 @@
 
 namespace tovaki {
 
-// Converts the files join hands out, with the settings load gives, on both
-// cores where there are several,
+// Converts the files join hands out, on both cores where there are several,
 // with a progress window when it takes longer than a second. Returns the
 // exit code: 0, or 1 when a file of several failed. A job of one file is
 // the single conversion it has always been: its error is raised to the
 // caller, after the clean-up, before anything is deleted, reported or
 // opened.
-int RunJob(JobJoin& join, TConversionSettings (*load)());
+int RunJob(JobJoin& join, const TConversionSettings& settings);
 
 }  // namespace tovaki

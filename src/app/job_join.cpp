@@ -164,8 +164,16 @@ JobJoin::~JobJoin() {
     if (listener_.joinable()) listener_.join();
 }
 
-void JobJoin::OpenToOthers() {
-    if (ownsMutex_ && !listener_.joinable()) listener_ = std::thread(&JobJoin::Listen, this);
+void JobJoin::OpenToOthers(std::function<void()> onArrival) {
+    if (!ownsMutex_ || listener_.joinable()) return;
+    {
+        std::lock_guard guard(lock_);
+        onArrival_ = std::move(onArrival);
+        // The listener looks for processes still starting before anything
+        // else; nobody else looks meanwhile.
+        looking_ = true;
+    }
+    listener_ = std::thread(&JobJoin::Listen, this);
 }
 
 bool JobJoin::TryHandOver(const std::wstring& path) {
@@ -193,6 +201,11 @@ void JobJoin::Listen() {
         HANDLE event;
         ~Closed() { SetEvent(event); }
     } closed{pipeClosed_.Get()};
+    {
+        std::unique_lock guard(lock_);
+        looking_ = false;
+        LookForStartingPeers(guard);
+    }
     KernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::vector<wchar_t> message(kMaxPathUnits + 1);
     for (bool first = true;; first = false) {
@@ -257,35 +270,36 @@ bool JobJoin::Take(const std::wstring& path) {
     if (isClosed_) return false;
     pending_.emplace_back(received_++, path);
     deadline_ = std::max(deadline_, Clock::now() + kWindow);
+    if (onArrival_) onArrival_();
     changed_.notify_all();
     return true;
 }
 
 std::optional<std::pair<std::size_t, std::wstring>> JobJoin::Next() {
     std::unique_lock guard(lock_);
+    if (!WaitForFile(guard)) return std::nullopt;
+    auto next = std::move(pending_.front());
+    pending_.pop_front();
+    ++busy_;
+    return next;
+}
+
+bool JobJoin::WaitForMore() {
+    std::unique_lock guard(lock_);
+    return WaitForFile(guard);
+}
+
+bool JobJoin::WaitForFile(std::unique_lock<std::mutex>& guard) {
     for (;;) {
-        if (cancelled_) return std::nullopt;
-        if (!pending_.empty()) {
-            auto next = std::move(pending_.front());
-            pending_.pop_front();
-            ++busy_;
-            return next;
-        }
-        if (isClosed_) return std::nullopt;
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline_) {
-            // Once the window has passed, a worker that has nothing to do
+        if (cancelled_) return false;
+        if (!pending_.empty()) return true;
+        if (isClosed_) return false;
+        if (Clock::now() >= deadline_) {
+            // Once the window has passed, a thread that has nothing to do
             // looks for processes still starting, while the others may
             // still be converting.
             if (lookedAt_ < deadline_ && !looking_) {
-                looking_ = true;
-                guard.unlock();
-                const Clock::time_point starting = StartingPeersDeadline();
-                guard.lock();
-                looking_ = false;
-                lookedAt_ = now;
-                deadline_ = std::max(deadline_, starting);
-                changed_.notify_all();
+                LookForStartingPeers(guard);
                 continue;
             }
             // The window closes only while no file is being worked on: a
@@ -294,13 +308,25 @@ std::optional<std::pair<std::size_t, std::wstring>> JobJoin::Next() {
                 isClosed_ = true;
                 SetEvent(closed_.Get());
                 changed_.notify_all();
-                return std::nullopt;
+                return false;
             }
             changed_.wait(guard);
         } else {
             changed_.wait_until(guard, deadline_);
         }
     }
+}
+
+void JobJoin::LookForStartingPeers(std::unique_lock<std::mutex>& guard) {
+    looking_ = true;
+    const Clock::time_point at = Clock::now();
+    guard.unlock();
+    const Clock::time_point starting = StartingPeersDeadline();
+    guard.lock();
+    looking_ = false;
+    lookedAt_ = at;
+    deadline_ = std::max(deadline_, starting);
+    changed_.notify_all();
 }
 
 JobJoin::Clock::time_point JobJoin::StartingPeersDeadline() const {

@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -55,9 +56,11 @@ public:
 
     bool HandedOver() const noexcept { return handedOver_; }
 
-    // For the owner: starts taking the files of other processes. Until then
-    // they wait to hand theirs over.
-    void OpenToOthers();
+    // For the owner: starts taking the files of other processes (until then
+    // they wait to hand theirs over) and looks for processes still starting.
+    // onArrival is called for each file taken, with the job's lock held, so
+    // that the job cannot close before it has done its part.
+    void OpenToOthers(std::function<void()> onArrival);
 
     // For the owner's workers: the next file and its number in the order of
     // arrival (from 0), waiting while files may still arrive; nothing once
@@ -65,6 +68,11 @@ public:
     // Each file handed out is followed by Done when its work is over.
     std::optional<std::pair<std::size_t, std::wstring>> Next();
     void Done();
+
+    // For a thread that converts no file: waits while files may still
+    // arrive. True as soon as a file waits to be handed out; false once the
+    // window has closed with none, or after Cancel.
+    bool WaitForMore();
 
     // Hands out no further file, and takes none.
     void Cancel();
@@ -84,6 +92,12 @@ private:
     bool TryHandOver(const std::wstring& path);
     // Until when the processes still starting keep the job open.
     Clock::time_point StartingPeersDeadline() const;
+    // Waits, with the lock held, until a file waits to be handed out (true)
+    // or the job has closed or was cancelled (false). The window closes here.
+    bool WaitForFile(std::unique_lock<std::mutex>& guard);
+    // Looks for processes still starting, with the lock held on entry and
+    // on return.
+    void LookForStartingPeers(std::unique_lock<std::mutex>& guard);
     void Listen();
     bool Take(const std::wstring& path);
 
@@ -95,6 +109,7 @@ private:
     KernelHandle stop_;
     KernelHandle pipeClosed_;
     std::thread listener_;
+    std::function<void()> onArrival_;
 
     mutable std::mutex lock_;
     std::condition_variable changed_;

@@ -68,7 +68,7 @@ int Startup(const wchar_t* commandLine) {
             if (join.HandedOver()) return 0;
             // A conversion shows no window but its message boxes: it makes
             // no dialog, and reads the settings once, for itself.
-            return RunJob(join, LoadSettings);
+            return RunJob(join, LoadSettings());
         } else {
             // No job waits for this process.
             AnnounceSettled();

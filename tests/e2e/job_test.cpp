@@ -12,7 +12,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "driver.h"
@@ -276,16 +275,15 @@ TEST_F(JobTest, SecondSelectionDuringTheFirstReportIsAJobOfItsOwn) {
 // lets the files in work finish and converts no other, and the report says
 // what was done and what was left.
 TEST_F(JobTest, LongJobShowsProgressAndCancelLeavesTheRest) {
-    // Headers that promise 36000 x 36000 pixels of 1 bit and hold none: a
-    // bitmap cut short converts with its missing rows black, taking seconds.
-    std::vector<std::string> bitmaps = MakeBitmaps(4);
+    // Headers that promise 20000 x 20000 pixels of 1 bit and hold none: a
+    // bitmap cut short converts with its missing rows black, taking about a
+    // second.
+    const std::vector<std::string> bitmaps = MakeBitmaps(8);
     BmpShape huge;
-    huge.width = huge.height = 36000;
+    huge.width = huge.height = 20000;
     huge.bitCount = 1;
     huge.palette = {{0, 0, 0}, {255, 255, 255}};
     for (const std::string& bitmap : bitmaps) WriteFileBytes(bitmap, BuildBmpRaw(huge, {}));
-    // One file in work per core, two at most.
-    const std::size_t inWork = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
 
     const Programs tovaki = StartOnePerFile(bitmaps);
     HWND progress = nullptr;
@@ -294,16 +292,16 @@ TEST_F(JobTest, LongJobShowsProgressAndCancelLeavesTheRest) {
         progress = tovaki[owner]->FindWindowByCaption("Tovaki");
     ASSERT_TRUE(progress) << "no progress window";
     --owner;
-    // Every file has arrived within a moment; none is done yet.
-    const HWND text = FindWindowExA(progress, nullptr, "Static", nullptr);
+    // The text comes right after the window.
     std::string shown;
-    for (int i = 0; i < 50 && shown != "ファイル 1 / 4 を変換しています…"; ++i) {
-        char buffer[200] = {};
-        GetWindowTextA(text, buffer, sizeof buffer);
-        shown = buffer;
-        Sleep(100);
+    for (int i = 0; i < 40 && shown.empty(); ++i) {
+        char text[200] = {};
+        GetWindowTextA(FindWindowExA(progress, nullptr, "Static", nullptr), text, sizeof text);
+        shown = text;
+        if (shown.empty()) Sleep(50);
     }
-    EXPECT_EQ(shown, "ファイル 1 / 4 を変換しています…");
+    EXPECT_EQ(shown.rfind("ファイル ", 0), 0u) << shown;
+    EXPECT_NE(shown.find(" / 8 を変換しています…"), std::string::npos) << shown;
     const HWND cancel = FindWindowExA(progress, nullptr, "Button", nullptr);
     char caption[50] = {};
     GetWindowTextA(cancel, caption, sizeof caption);
@@ -313,22 +311,23 @@ TEST_F(JobTest, LongJobShowsProgressAndCancelLeavesTheRest) {
     std::optional<BoxOfProgram> report = NextBoxOfAny(tovaki);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->program, owner);
-    const std::string done = inWork == 1 ? "p0" + std::to_string(owner + 1) + ".jpgを" + folder_.Path()
-                                         : std::to_string(inWork) + "個のJPEGファイルを" + folder_.Path();
-    EXPECT_EQ(report->box.caption, "情報");
-    EXPECT_EQ(report->box.text, done + "に保存しました。\n\nキャンセルしたため、残りの" +
-                                    std::to_string(bitmaps.size() - inWork) +
-                                    "個のファイルは変換していません。");
     ASSERT_TRUE(Press(report->box, "OK"));
     ExpectEnd(tovaki, owner, 0);
 
+    // What was converted, the owner's own file first, and what was left.
     std::size_t converted = 0;
     for (const std::string& bitmap : bitmaps) {
         EXPECT_TRUE(FileExists(bitmap)) << bitmap;
         converted += IsJpeg(JpegOf(bitmap));
     }
-    EXPECT_EQ(converted, inWork);
     EXPECT_TRUE(IsJpeg(JpegOf(bitmaps[owner])));
+    EXPECT_GE(converted, 2u);
+    ASSERT_LT(converted, bitmaps.size()) << "キャンセル stopped nothing";
+    EXPECT_EQ(report->box.caption, "情報");
+    EXPECT_EQ(report->box.text, std::to_string(converted) + "個のJPEGファイルを" + folder_.Path() +
+                                    "に保存しました。\n\nキャンセルしたため、残りの" +
+                                    std::to_string(bitmaps.size() - converted) +
+                                    "個のファイルは変換していません。");
     EXPECT_EQ(Opened(1), std::vector<std::string>{JpegOf(bitmaps[owner])});
 }
 
