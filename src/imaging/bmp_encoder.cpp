@@ -9,8 +9,11 @@ namespace {
 
 // About this much of the file is read at a time: large enough that reads
 // cost little each, small enough to stay in the caches' reach and to cost
-// few page faults, whatever the picture's size.
-constexpr std::uint64_t kBandBytes = 1 << 20;
+// few page faults, whatever the picture's size. Under Wine each 4 KiB page
+// touched for the first time costs some ten microseconds, so a band of
+// 1 MiB cost a small picture 3 ms before its first row; with this one the
+// larger pictures take as long as with that.
+constexpr std::uint64_t kBandBytes = 256 * 1024;
 
 // The rows of an uncompressed bitmap, read a band at a time. The band holds
 // the rows as they lie in the file; what the file does not supply is zero,
