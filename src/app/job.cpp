@@ -19,6 +19,7 @@
 #include "platform/message_dialog.h"
 #include "platform/progress_window.h"
 #include "platform/recycle_bin.h"
+#include "platform/system_library.h"
 
 namespace tovaki {
 namespace {
@@ -174,12 +175,17 @@ void ConvertAll(JobJoin& join, const TConversionSettings& settings, Results& res
 // Hands the JPEG to the chosen program, as one argument whatever spaces it
 // holds, or to the system's association. What comes of it is not reported.
 void Open(const std::wstring& outputPath, const std::string& openWith) {
+    static const auto shellExecute = SystemFunction<decltype(ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (!shellExecute) return;
+    // The shell may hand the opening to extensions that need COM on this
+    // thread.
+    const ComApartment com;
     if (openWith.empty()) {
-        ShellExecuteW(Application().Handle(), L"Open", outputPath.c_str(), nullptr, nullptr, SW_SHOW);
+        shellExecute(Application().Handle(), L"Open", outputPath.c_str(), nullptr, nullptr, SW_SHOW);
     } else {
         const std::wstring parameters = L"\"" + outputPath + L"\"";
-        ShellExecuteW(Application().Handle(), L"Open", FromCodePage932(openWith).c_str(), parameters.c_str(),
-                      nullptr, SW_SHOW);
+        shellExecute(Application().Handle(), L"Open", FromCodePage932(openWith).c_str(), parameters.c_str(),
+                     nullptr, SW_SHOW);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include <windows.h>
-#include <objbase.h>
 
 #include <vector>
 
@@ -9,28 +8,13 @@
 #include "app/job_join.h"
 #include "base/command_line.h"
 #include "platform/application.h"
+#include "platform/system_library.h"
 #include "settings/settings.h"
 #include "ui/save_form.h"
 #include "ui/settei.h"
 
 namespace tovaki {
 namespace {
-
-// The shell may hand the opening of the JPEG to extensions that need COM on
-// this thread.
-class ComApartment {
-public:
-    ComApartment()
-        : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
-    ~ComApartment() {
-        if (ok_) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool ok_;
-};
 
 // The dialogs live from their creation until the process ends.
 struct Forms {
@@ -55,7 +39,6 @@ bool IsExistingFile(const std::wstring& path) {
 }
 
 int Startup(const wchar_t* commandLine) {
-    ComApartment com;
     try {
         Application().Initialize();
         Application().SetTitle("Tovaki");
@@ -72,6 +55,8 @@ int Startup(const wchar_t* commandLine) {
         } else {
             // No job waits for this process.
             AnnounceSettled();
+            // The file dialog may bring shell extensions that need COM.
+            const ComApartment com;
             Forms forms;
             Application().Run();
         }

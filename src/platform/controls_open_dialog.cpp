@@ -8,6 +8,7 @@
 #include "base/code_page.h"
 #include "base/errors.h"
 #include "base/mbcs.h"
+#include "platform/system_library.h"
 
 namespace tovaki {
 
@@ -45,9 +46,14 @@ bool TOpenDialog::Execute(HWND owner) {
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (!GetOpenFileNameW(&dialog)) {
+    static const auto getOpenFileName =
+        SystemFunction<decltype(GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    static const auto extendedError =
+        SystemFunction<decltype(CommDlgExtendedError)>(L"comdlg32.dll", "CommDlgExtendedError");
+    if (!getOpenFileName || !extendedError) throw EWin32Error(ERROR_MOD_NOT_FOUND);
+    if (!getOpenFileName(&dialog)) {
         // Zero is a cancel; anything else is the dialog failing.
-        if (DWORD error = CommDlgExtendedError()) throw EWin32Error(error);
+        if (DWORD error = extendedError()) throw EWin32Error(error);
         return false;
     }
     FileName = file.data();

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/system_library.h"
+
 namespace tovaki {
 
 Recycled MoveToRecycleBin(const std::wstring& path, WhenPermanent whenPermanent) {
@@ -22,7 +24,11 @@ Recycled MoveToRecycleBin(const std::vector<std::wstring>& paths, WhenPermanent 
     // would drop: whether a file that cannot be recycled may go for good.
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     if (whenPermanent == WhenPermanent::Warn) operation.fFlags |= FOF_WANTNUKEWARNING;
-    const int result = SHFileOperationW(&operation);
+    static const auto fileOperation =
+        SystemFunction<decltype(SHFileOperationW)>(L"shell32.dll", "SHFileOperationW");
+    if (!fileOperation) return Recycled::Failed;
+    const ComApartment com;
+    const int result = fileOperation(&operation);
     if (result == 0 && operation.fAnyOperationsAborted) return Recycled::Declined;
     // The shell reports success for a name that matched nothing, and may
     // report failure after deleting some: what is left decides.

@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 #include "platform/registry.h"
+#include "platform/system_library.h"
 
 namespace tovaki {
 
@@ -106,7 +107,9 @@ void RegisterShellVerbFor(const FilePath& programPath) {
             throw ERegistryException(std::string("'' の設定に失敗しました"));
     }
     // The context menu shows the verb at once.
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    static const auto changeNotify =
+        SystemFunction<decltype(SHChangeNotify)>(L"shell32.dll", "SHChangeNotify");
+    if (changeNotify) changeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
 }  // namespace tovaki
