@@ -8,9 +8,10 @@
 
 namespace tovaki {
 
-// Converts the files join hands out, on both cores where there are several,
-// with a progress window when it takes longer than a second. Returns the
-// exit code: 0, or 1 when a file of several failed. A job of one file is
+// Converts the files join hands out: the owner's own at once on this thread,
+// the others on both cores as they arrive, with a progress window when the
+// job takes longer than a second (shown once the owner's own file is done).
+// Returns the exit code: 0, or 1 when a file of several failed. A job of one file is
 // the single conversion it has always been: its error is raised to the
 // caller, after the clean-up, before anything is deleted, reported or
 // opened.
