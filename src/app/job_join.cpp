@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/path.h"
+#include "ui/shell_verb.h"
+
 namespace tovaki {
 namespace {
 
@@ -100,21 +103,6 @@ bool IsSettled(DWORD process) {
     return static_cast<bool>(KernelHandle(OpenEventW(SYNCHRONIZE, FALSE, SettledName(process).c_str())));
 }
 
-// The file name of this program, without its folder.
-std::wstring OwnFileName() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 void AnnounceSettled() {
@@ -156,6 +144,7 @@ JobJoin::JobJoin(const std::wstring& path)
         const std::optional<Ticks> created = CreationOf(GetCurrentProcess());
         deadline_ = created ? WindowAfter(*created) : Clock::now() + kWindow;
         lookedAt_ = Clock::time_point::min();
+        ownFileName_ = ExtractFileName(ProgramPath());
     }
 }
 
@@ -331,7 +320,6 @@ void JobJoin::LookForStartingPeers(std::unique_lock<std::mutex>& guard) {
 
 JobJoin::Clock::time_point JobJoin::StartingPeersDeadline() const {
     Clock::time_point until = Clock::time_point::min();
-    const std::wstring name = OwnFileName();
     const DWORD self = GetCurrentProcessId();
     DWORD session = 0;
     ProcessIdToSessionId(self, &session);
@@ -345,7 +333,7 @@ JobJoin::Clock::time_point JobJoin::StartingPeersDeadline() const {
          more = Process32NextW(snapshot.Get(), &entry)) {
         const DWORD id = entry.th32ProcessID;
         DWORD theirs = 0;
-        if (id == self || lstrcmpiW(entry.szExeFile, name.c_str()) != 0 ||
+        if (id == self || lstrcmpiW(entry.szExeFile, ownFileName_.c_str()) != 0 ||
             !ProcessIdToSessionId(id, &theirs) || theirs != session || IsSettled(id))
             continue;
         KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id));

@@ -103,6 +103,8 @@ private:
 
     bool handedOver_ = false;
     std::wstring pipeName_;
+    // This program's file name, which its other processes share.
+    std::wstring ownFileName_;
     KernelHandle mutex_;
     bool ownsMutex_ = false;
     KernelHandle closed_;
