@@ -1,5 +1,6 @@
 // The fixed cost of a program like Tovaki.exe that shows a box at once: the
-// same libraries and DLL imports, the same start-up of the application
+// same libraries, DLL imports and resources (the manifest decides which
+// common controls load, and how), the same start-up of the application
 // object, and the same kind of box, with no work before it.
 #include <windows.h>
 
