@@ -1,7 +1,7 @@
 #include "app/job_join.h"
 
 #include <sddl.h>
-#include <tlhelp32.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -62,6 +62,22 @@ bool Finish(HANDLE handle, OVERLAPPED& overlapped, HANDLE stop, DWORD millisecon
     return GetOverlappedResult(handle, &overlapped, &bytes, FALSE) != FALSE;
 }
 
+// The same without a time limit: idle() is called whenever the time it gave
+// last has passed, and gives the next.
+template <typename Idle>
+bool FinishWhileIdle(HANDLE handle, OVERLAPPED& overlapped, HANDLE stop, const Idle& idle, DWORD& bytes) {
+    const HANDLE events[] = {stop, overlapped.hEvent};
+    DWORD woke = WAIT_TIMEOUT;
+    while ((woke = WaitForMultipleObjects(2, events, FALSE, idle())) == WAIT_TIMEOUT) {
+    }
+    if (woke != WAIT_OBJECT_0 + 1) {
+        CancelIo(handle);
+        GetOverlappedResult(handle, &overlapped, &bytes, TRUE);
+        return false;
+    }
+    return GetOverlappedResult(handle, &overlapped, &bytes, FALSE) != FALSE;
+}
+
 bool Started(BOOL result) { return result || GetLastError() == ERROR_IO_PENDING; }
 
 // Process creation times, in the system's 100-nanosecond units.
@@ -96,6 +112,20 @@ constexpr Ticks kLongestStart = 10000 * kTicksPerMillisecond;
 
 // How often the owner looks again while processes are still starting.
 constexpr std::chrono::milliseconds kLookAgain{20};
+
+// The ids of the processes running now; none when the system will not say.
+std::vector<DWORD> RunningProcesses() {
+    std::vector<DWORD> ids(256);
+    for (;;) {
+        DWORD bytes = 0;
+        if (!K32EnumProcesses(ids.data(), static_cast<DWORD>(ids.size() * sizeof(DWORD)), &bytes)) return {};
+        if (bytes < ids.size() * sizeof(DWORD)) {
+            ids.resize(bytes / sizeof(DWORD));
+            return ids;
+        }
+        ids.resize(ids.size() * 2);
+    }
+}
 
 std::wstring SettledName(DWORD process) { return L"Local\\Tovaki.Settled." + std::to_wstring(process); }
 
@@ -158,9 +188,6 @@ void JobJoin::OpenToOthers(std::function<void()> onArrival) {
     {
         std::lock_guard guard(lock_);
         onArrival_ = std::move(onArrival);
-        // The listener looks for processes still starting before anything
-        // else; nobody else looks meanwhile.
-        looking_ = true;
     }
     listener_ = std::thread(&JobJoin::Listen, this);
 }
@@ -190,11 +217,6 @@ void JobJoin::Listen() {
         HANDLE event;
         ~Closed() { SetEvent(event); }
     } closed{pipeClosed_.Get()};
-    {
-        std::unique_lock guard(lock_);
-        looking_ = false;
-        LookForStartingPeers(guard);
-    }
     KernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::vector<wchar_t> message(kMaxPathUnits + 1);
     for (bool first = true;; first = false) {
@@ -215,7 +237,9 @@ void JobJoin::Listen() {
         if (!ConnectNamedPipe(handle, &overlapped)) {
             const DWORD error = GetLastError();
             if (error == ERROR_IO_PENDING) {
-                if (!Finish(handle, overlapped, stop_.Get(), INFINITE, bytes)) {
+                // While no process connects, this thread has nothing else
+                // to do.
+                if (!FinishWhileIdle(handle, overlapped, stop_.Get(), [this] { return LookWhenDue(); }, bytes)) {
                     if (WaitForSingleObject(stop_.Get(), 0) == WAIT_OBJECT_0) return;
                     continue;
                 }
@@ -306,6 +330,17 @@ bool JobJoin::WaitForFile(std::unique_lock<std::mutex>& guard) {
     }
 }
 
+DWORD JobJoin::LookWhenDue() {
+    std::unique_lock guard(lock_);
+    if (!isClosed_ && !looking_ && lookedAt_ < deadline_ && Clock::now() >= deadline_)
+        LookForStartingPeers(guard);
+    if (isClosed_ || lookedAt_ >= deadline_) return INFINITE;
+    // Another thread is looking; or the window is still open.
+    const Clock::duration left = looking_ ? Clock::duration(kLookAgain) : deadline_ - Clock::now();
+    return static_cast<DWORD>(std::max<Clock::rep>(
+        0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
 void JobJoin::LookForStartingPeers(std::unique_lock<std::mutex>& guard) {
     looking_ = true;
     const Clock::time_point at = Clock::now();
@@ -325,19 +360,20 @@ JobJoin::Clock::time_point JobJoin::StartingPeersDeadline() const {
     ProcessIdToSessionId(self, &session);
     const Ticks now = TicksNow();
 
-    KernelHandle snapshot(NullIfInvalid(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)));
-    if (!snapshot) return until;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
-         more = Process32NextW(snapshot.Get(), &entry)) {
-        const DWORD id = entry.th32ProcessID;
-        DWORD theirs = 0;
-        if (id == self || lstrcmpiW(entry.szExeFile, ownFileName_.c_str()) != 0 ||
-            !ProcessIdToSessionId(id, &theirs) || theirs != session || IsSettled(id))
-            continue;
+    // The ids alone, then each one's program: under Wine, a snapshot of
+    // every process and thread instead cost a conversion some 30 ms.
+    std::vector<wchar_t> program(kMaxPathUnits + 1);
+    for (const DWORD id : RunningProcesses()) {
+        if (id == self) continue;
         KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id));
-        if (!process || WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0) continue;
+        DWORD length = static_cast<DWORD>(program.size());
+        if (!process || !QueryFullProcessImageNameW(process.Get(), 0, program.data(), &length) ||
+            lstrcmpiW(ExtractFileName(std::wstring(program.data(), length)).c_str(), ownFileName_.c_str()) != 0)
+            continue;
+        DWORD theirs = 0;
+        if (!ProcessIdToSessionId(id, &theirs) || theirs != session || IsSettled(id) ||
+            WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0)
+            continue;
         const std::optional<Ticks> created = CreationOf(process.Get());
         if (!created || now - *created > kLongestStart) continue;
         until = std::max({until, Clock::now() + kLookAgain, WindowAfter(*created)});

@@ -98,6 +98,11 @@ private:
     // Looks for processes still starting, with the lock held on entry and
     // on return.
     void LookForStartingPeers(std::unique_lock<std::mutex>& guard);
+    // For the listener while no process connects: looks for processes still
+    // starting when the window has passed and nobody has looked since;
+    // returns the milliseconds until the next look may be due (INFINITE
+    // when none will be, unless a file arrives).
+    DWORD LookWhenDue();
     void Listen();
     bool Take(const std::wstring& path);
 
