@@ -62,6 +62,12 @@ for image in "${images[@]}"; do cjpeg_input "$image" >/dev/null; done
 win="$root/build/win64"
 [ -f "$win/build.ninja" ] || cmake --preset win64 >/dev/null
 cmake --build "$win" --target Tovaki tovaki_exe_timer tovaki_box_at_once tovaki_do_nothing >/dev/null
+# Stripped, as the package ships Tovaki.exe: under Wine, the debug sections of
+# this build would be read in at every start. The box program likewise.
+shipped="$data/shipped"
+mkdir -p "$shipped"
+x86_64-w64-mingw32-strip -o "$shipped/Tovaki.exe" "$win/Tovaki.exe"
+x86_64-w64-mingw32-strip -o "$shipped/tovaki_box_at_once.exe" "$win/bench/tovaki_box_at_once.exe"
 cjpeg_exe="$root/build/deps/x86_64-w64-mingw32/bin/cjpeg.exe"
 
 # shellcheck source=wine-env.sh
@@ -94,7 +100,9 @@ INI
 
 dos() { winepath -w "$1" 2>/dev/null; }
 timer=$(dos "$win/bench/tovaki_exe_timer.exe")
-time_exe() { wine "$timer" "$@" 2>/dev/null | tr -d '\r'; }  # -> "ms peak_mib exit how"
+# Each run starts on a quiet machine: what the last program left to Wine's
+# server and desktop (closing its windows, ending its process) is done first.
+time_exe() { wine "$timer" "$@" 2>/dev/null | tr -d '\r'; sleep 0.2; }  # -> "ms peak_mib exit how"
 
 wine_results="$data/wine-results.txt"
 : >"$wine_results"
@@ -102,11 +110,11 @@ for run in $(seq "$runs"); do
     for image in "${images[@]}"; do
         bmp=$(dos "$data/$image.bmp")
         rm -f "$data/$image.jpg"
-        echo "$image tovaki $(time_exe "$(dos "$win/Tovaki.exe")" "$bmp")" >>"$wine_results"
+        echo "$image tovaki $(time_exe "$(dos "$shipped/Tovaki.exe")" "$bmp")" >>"$wine_results"
         mv "$data/$image.jpg" "$data/$image.tovaki.jpg"
         echo "$image cjpeg $(time_exe "$(dos "$cjpeg_exe")" -quality "$quality" -outfile "$(dos "$data/$image.cjpeg.jpg")" \
             "$(dos "$(cjpeg_input "$image")")")" >>"$wine_results"
-        echo "$image box $(time_exe "$(dos "$win/bench/tovaki_box_at_once.exe")")" >>"$wine_results"
+        echo "$image box $(time_exe "$(dos "$shipped/tovaki_box_at_once.exe")")" >>"$wine_results"
         echo "$image nothing $(time_exe "$(dos "$win/bench/tovaki_do_nothing.exe")")" >>"$wine_results"
     done
 done
