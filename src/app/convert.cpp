@@ -57,7 +57,8 @@ std::wstring OutputPathFor(const std::wstring& longPath, const TConversionSettin
                                    : FromCodePage932(settings.SaveTo) + ExtractFileName(base) + L".jpg";
 }
 
-void Convert(Conversion& conversion, const TConversionSettings& settings) noexcept {
+void Convert(Conversion& conversion, const TConversionSettings& settings,
+             const std::function<void()>& named) noexcept {
     try {
         const std::wstring longPath = ExpandLongPath(conversion.source);
         if (AsciiLower(ExtractFileExt(longPath)) != L".bmp") {
@@ -65,6 +66,7 @@ void Convert(Conversion& conversion, const TConversionSettings& settings) noexce
             return;
         }
         conversion.output = OutputPathFor(longPath, settings);
+        if (named) named();
         EncodeAndSave(longPath, settings.Percent, conversion.output);
         conversion.converted = true;
     } catch (...) {

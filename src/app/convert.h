@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "settings/settings.h"
@@ -19,8 +20,11 @@ struct Conversion {
 
 // Expands the source's long path, checks its extension, reads the bitmap
 // and writes its JPEG. Nothing is shown or asked: the job does that once for
-// all its files. Runs beside other conversions.
-void Convert(Conversion& conversion, const TConversionSettings& settings) noexcept;
+// all its files. Runs beside other conversions. named() is called once the
+// names are looked up and the reading starts, unless the conversion ended
+// before.
+void Convert(Conversion& conversion, const TConversionSettings& settings,
+             const std::function<void()>& named = {}) noexcept;
 
 // Where the JPEG for the bitmap at longPath goes.
 std::wstring OutputPathFor(const std::wstring& longPath, const TConversionSettings& settings);

@@ -53,10 +53,11 @@ private:
 // Converts one file the job handed out and puts down its result; then says
 // so, after whatever must happen before the job may close.
 void Work(JobJoin& join, const TConversionSettings& settings, Results& results,
-          std::pair<std::size_t, std::wstring> file, const std::function<void()>& beforeDone = {}) {
+          std::pair<std::size_t, std::wstring> file, const std::function<void()>& beforeDone = {},
+          const std::function<void()>& named = {}) {
     Conversion conversion;
     conversion.source = std::move(file.second);
-    Convert(conversion, settings);
+    Convert(conversion, settings, named);
     results.Put(file.first, std::move(conversion));
     if (beforeDone) beforeDone();
     join.Done();
@@ -161,10 +162,15 @@ void Supervise(JobJoin& join, Workers& workers, std::chrono::steady_clock::time_
 void ConvertAll(JobJoin& join, const TConversionSettings& settings, Results& results) {
     const auto start = std::chrono::steady_clock::now();
     Workers workers(join, settings, results);
-    join.OpenToOthers([&workers] { workers.OnArrival(); });
+    // Others join once the owner's own file is named and its reading starts:
+    // under Wine, the listener's start and its look for processes still
+    // starting would otherwise wait at the system's one server with the
+    // look-up of the file's names.
+    const auto openToOthers = [&join, &workers] { join.OpenToOthers([&workers] { workers.OnArrival(); }); };
     if (auto own = join.Next()) {
-        Work(join, settings, results, std::move(*own), [&workers] { workers.MainDone(); });
+        Work(join, settings, results, std::move(*own), [&workers] { workers.MainDone(); }, openToOthers);
     }
+    openToOthers();
     if (workers.Any() || join.WaitForMore()) Supervise(join, workers, start);
     join.StopTaking();
     workers.JoinAll();
