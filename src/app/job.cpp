@@ -168,7 +168,8 @@ void ConvertAll(JobJoin& join, const TConversionSettings& settings, Results& res
     // look-up of the file's names.
     const auto openToOthers = [&join, &workers] { join.OpenToOthers([&workers] { workers.OnArrival(); }); };
     if (auto own = join.Next()) {
-        Work(join, settings, results, std::move(*own), [&workers] { workers.MainDone(); }, openToOthers);
+        const auto mainDone = [&workers] { workers.MainDone(); };
+        Work(join, settings, results, std::move(*own), mainDone, openToOthers);
     }
     openToOthers();
     if (workers.Any() || join.WaitForMore()) Supervise(join, workers, start);

@@ -1,7 +1,7 @@
 #include "app/job_join.h"
 
-#include <sddl.h>
 #include <psapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -68,8 +68,7 @@ template <typename Idle>
 bool FinishWhileIdle(HANDLE handle, OVERLAPPED& overlapped, HANDLE stop, const Idle& idle, DWORD& bytes) {
     const HANDLE events[] = {stop, overlapped.hEvent};
     DWORD woke = WAIT_TIMEOUT;
-    while ((woke = WaitForMultipleObjects(2, events, FALSE, idle())) == WAIT_TIMEOUT) {
-    }
+    while ((woke = WaitForMultipleObjects(2, events, FALSE, idle())) == WAIT_TIMEOUT) {}
     if (woke != WAIT_OBJECT_0 + 1) {
         CancelIo(handle);
         GetOverlappedResult(handle, &overlapped, &bytes, TRUE);
@@ -239,7 +238,8 @@ void JobJoin::Listen() {
             if (error == ERROR_IO_PENDING) {
                 // While no process connects, this thread has nothing else
                 // to do.
-                if (!FinishWhileIdle(handle, overlapped, stop_.Get(), [this] { return LookWhenDue(); }, bytes)) {
+                const auto lookWhenDue = [this] { return LookWhenDue(); };
+                if (!FinishWhileIdle(handle, overlapped, stop_.Get(), lookWhenDue, bytes)) {
                     if (WaitForSingleObject(stop_.Get(), 0) == WAIT_OBJECT_0) return;
                     continue;
                 }
@@ -337,8 +337,8 @@ DWORD JobJoin::LookWhenDue() {
     if (isClosed_ || lookedAt_ >= deadline_) return INFINITE;
     // Another thread is looking; or the window is still open.
     const Clock::duration left = looking_ ? Clock::duration(kLookAgain) : deadline_ - Clock::now();
-    return static_cast<DWORD>(std::max<Clock::rep>(
-        0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    return static_cast<DWORD>(
+        std::max<Clock::rep>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 }
 
 void JobJoin::LookForStartingPeers(std::unique_lock<std::mutex>& guard) {
@@ -367,9 +367,9 @@ JobJoin::Clock::time_point JobJoin::StartingPeersDeadline() const {
         if (id == self) continue;
         KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id));
         DWORD length = static_cast<DWORD>(program.size());
-        if (!process || !QueryFullProcessImageNameW(process.Get(), 0, program.data(), &length) ||
-            lstrcmpiW(ExtractFileName(std::wstring(program.data(), length)).c_str(), ownFileName_.c_str()) != 0)
-            continue;
+        if (!process || !QueryFullProcessImageNameW(process.Get(), 0, program.data(), &length)) continue;
+        const std::wstring name = ExtractFileName(std::wstring(program.data(), length));
+        if (lstrcmpiW(name.c_str(), ownFileName_.c_str()) != 0) continue;
         DWORD theirs = 0;
         if (!ProcessIdToSessionId(id, &theirs) || theirs != session || IsSettled(id) ||
             WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0)
