@@ -62,13 +62,15 @@ for image in "${images[@]}"; do cjpeg_input "$image" >/dev/null; done
 win="$root/build/win64"
 [ -f "$win/build.ninja" ] || cmake --preset win64 >/dev/null
 cmake --build "$win" --target Tovaki tovaki_exe_timer tovaki_box_at_once tovaki_do_nothing >/dev/null
-# Stripped, as the package ships Tovaki.exe: under Wine, the debug sections of
-# this build would be read in at every start. The box program likewise.
+# Every program stripped, as the package ships Tovaki.exe: under Wine, the
+# debug sections of this build would be read in at every start.
 shipped="$data/shipped"
 mkdir -p "$shipped"
-x86_64-w64-mingw32-strip -o "$shipped/Tovaki.exe" "$win/Tovaki.exe"
-x86_64-w64-mingw32-strip -o "$shipped/tovaki_box_at_once.exe" "$win/bench/tovaki_box_at_once.exe"
-cjpeg_exe="$root/build/deps/x86_64-w64-mingw32/bin/cjpeg.exe"
+for program in "$win/Tovaki.exe" "$win/bench/tovaki_box_at_once.exe" "$win/bench/tovaki_do_nothing.exe" \
+    "$root/build/deps/x86_64-w64-mingw32/bin/cjpeg.exe"; do
+    x86_64-w64-mingw32-strip -o "$shipped/$(basename "$program")" "$program"
+done
+cjpeg_exe="$shipped/cjpeg.exe"
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
@@ -115,7 +117,7 @@ for run in $(seq "$runs"); do
         echo "$image cjpeg $(time_exe "$(dos "$cjpeg_exe")" -quality "$quality" -outfile "$(dos "$data/$image.cjpeg.jpg")" \
             "$(dos "$(cjpeg_input "$image")")")" >>"$wine_results"
         echo "$image box $(time_exe "$(dos "$shipped/tovaki_box_at_once.exe")")" >>"$wine_results"
-        echo "$image nothing $(time_exe "$(dos "$win/bench/tovaki_do_nothing.exe")")" >>"$wine_results"
+        echo "$image nothing $(time_exe "$(dos "$shipped/tovaki_do_nothing.exe")")" >>"$wine_results"
     done
 done
 
