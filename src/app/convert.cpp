@@ -39,8 +39,10 @@ private:
 
 // Reads the bitmap and writes its JPEG in one pass. A picture too large for
 // a JPEG fails before its pixels are read.
-void EncodeAndSave(const std::wstring& bitmapPath, int percent, const std::wstring& outputPath) {
+void EncodeAndSave(const std::wstring& bitmapPath, int percent, const std::wstring& outputPath,
+                   const std::function<void()>& opened) {
     File bitmap = File::OpenForReading(bitmapPath);
+    if (opened) opened();
     FileSource source(bitmap);
     JpegFile jpeg(outputPath);
     EncodeBmp(source, std::clamp(percent, 1, 100), jpeg, CheckJpegSize);
@@ -58,7 +60,7 @@ std::wstring OutputPathFor(const std::wstring& longPath, const TConversionSettin
 }
 
 void Convert(Conversion& conversion, const TConversionSettings& settings,
-             const std::function<void()>& named) noexcept {
+             const std::function<void()>& opened) noexcept {
     try {
         const std::wstring longPath = ExpandLongPath(conversion.source);
         if (AsciiLower(ExtractFileExt(longPath)) != L".bmp") {
@@ -66,8 +68,7 @@ void Convert(Conversion& conversion, const TConversionSettings& settings,
             return;
         }
         conversion.output = OutputPathFor(longPath, settings);
-        if (named) named();
-        EncodeAndSave(longPath, settings.Percent, conversion.output);
+        EncodeAndSave(longPath, settings.Percent, conversion.output, opened);
         conversion.converted = true;
     } catch (...) {
         conversion.error = std::current_exception();

@@ -20,11 +20,10 @@ struct Conversion {
 
 // Expands the source's long path, checks its extension, reads the bitmap
 // and writes its JPEG. Nothing is shown or asked: the job does that once for
-// all its files. Runs beside other conversions. named() is called once the
-// names are looked up and the reading starts, unless the conversion ended
-// before.
+// all its files. Runs beside other conversions. opened() is called once the
+// bitmap is open, before its reading, unless the conversion ended before.
 void Convert(Conversion& conversion, const TConversionSettings& settings,
-             const std::function<void()>& named = {}) noexcept;
+             const std::function<void()>& opened = {}) noexcept;
 
 // Where the JPEG for the bitmap at longPath goes.
 std::wstring OutputPathFor(const std::wstring& longPath, const TConversionSettings& settings);

@@ -54,10 +54,10 @@ private:
 // so, after whatever must happen before the job may close.
 void Work(JobJoin& join, const TConversionSettings& settings, Results& results,
           std::pair<std::size_t, std::wstring> file, const std::function<void()>& beforeDone = {},
-          const std::function<void()>& named = {}) {
+          const std::function<void()>& opened = {}) {
     Conversion conversion;
     conversion.source = std::move(file.second);
-    Convert(conversion, settings, named);
+    Convert(conversion, settings, opened);
     results.Put(file.first, std::move(conversion));
     if (beforeDone) beforeDone();
     join.Done();
@@ -162,10 +162,11 @@ void Supervise(JobJoin& join, Workers& workers, std::chrono::steady_clock::time_
 void ConvertAll(JobJoin& join, const TConversionSettings& settings, Results& results) {
     const auto start = std::chrono::steady_clock::now();
     Workers workers(join, settings, results);
-    // Others join once the owner's own file is named and its reading starts:
-    // under Wine, the listener's start and its look for processes still
-    // starting would otherwise wait at the system's one server with the
-    // look-up of the file's names.
+    // Others join once the owner's own bitmap is open: under Wine, the
+    // listener's start and its look for processes still starting would
+    // otherwise queue at the system's one server with the look-up of the
+    // file's names and its opening, while reading and compressing need the
+    // server no more.
     const auto openToOthers = [&join, &workers] { join.OpenToOthers([&workers] { workers.OnArrival(); }); };
     if (auto own = join.Next()) {
         const auto mainDone = [&workers] { workers.MainDone(); };
