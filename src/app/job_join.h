@@ -42,9 +42,10 @@ public:
 
     // How long after the creation of the newest process of a selection, and
     // after the last file that arrived, the owner keeps taking files: longer
-    // than the shell takes between the processes of one selection, short
-    // enough to cost a single conversion little.
-    static constexpr std::chrono::milliseconds kWindow{200};
+    // than the shell takes between the processes of one selection (under
+    // Wine 20 to 50 ms, and up to 90 ms with both cores busy), short enough
+    // that a single conversion of a small picture waits little for it.
+    static constexpr std::chrono::milliseconds kWindow{150};
 
     // Hands path over to a job that is taking files, or becomes the owner
     // of a new job that holds path as its first file.
